@@ -1,0 +1,35 @@
+#pragma once
+// The program's dialogs behind one interface: message boxes, the error box and
+// the common dialogs. The window uses QtDialoge; tests give it a
+// ScriptedDialoge that answers from a script and records what was asked.
+
+#include <QFlags>
+#include <QString>
+
+enum class MeldungsArt { Warnung, Bestaetigung };
+
+enum class Knopf { Keiner = 0, Ja = 1, Nein = 2, OK = 4 };
+Q_DECLARE_FLAGS(Knoepfe, Knopf)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Knoepfe)
+
+class Dialoge
+{
+public:
+    virtual ~Dialoge() = default;
+
+    // A modal message box of the given kind ("Warnung" / "Bestätigen").
+    // Returns the button pressed; closing the box by its title bar gives
+    // Knopf::Keiner, which every caller treats as "no".
+    virtual Knopf meldung(MeldungsArt art, const QString &text, Knoepfe knoepfe) = 0;
+
+    // The program's error box: caption "Tarvek Pagolin 1", error icon, "OK".
+    // The text is shown as given; callers use mitSchlusspunkt() first.
+    virtual void fehlerBox(const QString &text) = 0;
+};
+
+// The error box's full-stop rule: a full stop is appended when the text's
+// last character has a code above that of the full stop.
+QString mitSchlusspunkt(const QString &text);
+
+// Caption of a message box of the given kind.
+QString meldungsTitel(MeldungsArt art);

@@ -1,0 +1,18 @@
+#pragma once
+// Dialoge shown with Qt's widgets, parented to the given window.
+
+#include "Dialoge.h"
+
+class QWidget;
+
+class QtDialoge : public Dialoge
+{
+public:
+    explicit QtDialoge(QWidget *parent) : m_parent(parent) {}
+
+    Knopf meldung(MeldungsArt art, const QString &text, Knoepfe knoepfe) override;
+    void fehlerBox(const QString &text) override;
+
+private:
+    QWidget *m_parent;
+};

@@ -1,0 +1,317 @@
+// The plain-text codec: byte-exact round trips over a folder of fixture
+// files, what is detected and how lines are split, how edited text is joined
+// again, and that no character is ever replaced silently.
+
+#include "TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(Kodierung)
+Q_DECLARE_METATYPE(Zeilenende)
+
+namespace {
+
+const QString fixtures = QStringLiteral(PAGOLIN_TEST_DATA "/fixtures");
+
+QByteArray lies(const QString &name)
+{
+    QFile f(fixtures + u'/' + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("Fixture %s fehlt", qPrintable(name));
+    return f.readAll();
+}
+
+using Enden = QList<Zeilenende>;
+constexpr auto K = Zeilenende::Keins;
+constexpr auto LF = Zeilenende::LF;
+constexpr auto CRLF = Zeilenende::CRLF;
+constexpr auto CR = Zeilenende::CR;
+
+} // namespace
+
+class TestTextCodec : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fixtureBleibtByteGleich_data();
+    void fixtureBleibtByteGleich();
+    void jedeFixtureHatEinenFall();
+    void zeilenWerdenGetrennt_data();
+    void zeilenWerdenGetrennt();
+    void bearbeiteterTextBekommtZeilenenden_data();
+    void bearbeiteterTextBekommtZeilenenden();
+    void unbenannteSeiteIstUtf8MitLf();
+    void windows1252TabelleIstUmkehrbar();
+    void textWirdInKodierungGeschrieben_data();
+    void textWirdInKodierungGeschrieben();
+    void nichtKodierbaresWirdGemeldet_data();
+    void nichtKodierbaresWirdGemeldet();
+    void restbyteNurInUtf16();
+
+private:
+    QStringList m_geprueft;
+};
+
+// One row per fixture file: what must be detected. Every row also proves that
+// decoding and encoding again gives the file's bytes.
+void TestTextCodec::fixtureBleibtByteGleich_data()
+{
+    QTest::addColumn<QString>("datei");
+    QTest::addColumn<Kodierung>("kodierung");
+    QTest::addColumn<bool>("bom");
+    QTest::addColumn<Zeilenende>("standardEnde");
+
+    const auto fall = [](const char *datei, Kodierung k, bool bom, Zeilenende e) {
+        QTest::addRow("%s", datei) << QString::fromLatin1(datei) << k << bom << e;
+    };
+    using enum Kodierung;
+    fall("utf8-ohne-bom.txt", Utf8, false, LF);
+    fall("utf8-mit-bom-crlf.txt", Utf8, true, CRLF);
+    fall("utf8-bom-doppelt.txt", Utf8, true, LF);
+    fall("utf8-vier-byte-zeichen.txt", Utf8, false, LF);
+    fall("ascii-lf.txt", Utf8, false, LF);
+    fall("windows1252-umlaute-crlf.txt", Windows1252, false, CRLF);
+    fall("windows1252-80-bis-ff.txt", Windows1252, false, CRLF);
+    fall("windows1252-nur-undefinierte.txt", Windows1252, false, LF);
+    fall("utf16le-bom-crlf.txt", Utf16LE, true, CRLF);
+    fall("utf16be-bom-lf.txt", Utf16BE, true, LF);
+    fall("utf16le-ungerade-laenge.txt", Utf16LE, true, LF);
+    fall("utf16be-ungerade-laenge.txt", Utf16BE, true, LF);
+    fall("utf16le-einzelne-surrogate.txt", Utf16LE, true, CRLF);
+    fall("utf16le-nur-bom.txt", Utf16LE, true, LF);
+    fall("zeilenenden-lf.txt", Utf8, false, LF);
+    fall("zeilenenden-crlf.txt", Utf8, false, CRLF);
+    fall("zeilenenden-cr.txt", Utf8, false, CR);
+    fall("zeilenenden-gemischt.txt", Utf8, false, CRLF);
+    fall("ohne-schlussumbruch.txt", Utf8, false, CRLF);
+    fall("leer.txt", Utf8, false, LF);
+    fall("nur-ein-umbruch.txt", Utf8, false, CRLF);
+    fall("nur-leerzeilen.txt", Utf8, false, LF);
+    fall("steuerzeichen.txt", Utf8, false, LF);
+    fall("nur-nul.txt", Utf8, false, LF);
+    fall("binaer.bin", Windows1252, false, LF);
+    fall("ungueltiges-utf8-latin1.txt", Windows1252, false, CRLF);
+    fall("ungueltiges-utf8-ueberlang.txt", Windows1252, false, LF);
+    fall("ungueltiges-utf8-surrogate.txt", Windows1252, false, LF);
+    fall("ungueltiges-utf8-abgeschnitten.txt", Windows1252, false, LF);
+    fall("ungueltiges-utf8-zu-gross.txt", Windows1252, false, LF);
+    fall("utf8-bom-dann-ungueltig.txt", Windows1252, false, LF);
+}
+
+void TestTextCodec::fixtureBleibtByteGleich()
+{
+    QFETCH(QString, datei);
+    QFETCH(Kodierung, kodierung);
+    QFETCH(bool, bom);
+    QFETCH(Zeilenende, standardEnde);
+    m_geprueft.append(datei);
+
+    const QByteArray bytes = lies(datei);
+    const DekodierterText d = dekodiere(bytes);
+    QCOMPARE(d.format.kodierung, kodierung);
+    QCOMPARE(d.format.bom, bom);
+    QCOMPARE(d.format.standardEnde, standardEnde);
+    QVERIFY(!d.text.contains(u'\r'));
+    QCOMPARE(d.zeilenenden.size(), d.text.count(u'\n') + 1);
+    QCOMPARE(kodiere(d.text, d.zeilenenden, d.format), bytes);
+}
+
+// A fixture added to the folder without a row above would prove nothing.
+void TestTextCodec::jedeFixtureHatEinenFall()
+{
+    const QStringList dateien = QDir(fixtures).entryList(QDir::Files, QDir::Name).filter(QRegularExpression(
+        QStringLiteral("\\.(txt|bin)$")));
+    for (const QString &datei : dateien)
+        QVERIFY2(m_geprueft.contains(datei), qPrintable(datei + QStringLiteral(" hat keinen Testfall")));
+}
+
+void TestTextCodec::zeilenWerdenGetrennt_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Enden>("enden");
+
+    QTest::addRow("leer") << QByteArray() << QString() << Enden{K};
+    QTest::addRow("nur LF") << QByteArray("\n") << QString() << Enden{LF};
+    QTest::addRow("ohne Umbruch") << QByteArray("abc") << u"abc"_qs << Enden{K};
+    QTest::addRow("Schlussumbruch schliesst die Zeile") << QByteArray("a\nb\n") << u"a\nb"_qs << Enden{LF, LF};
+    QTest::addRow("Leerzeile am Ende") << QByteArray("a\n\n") << u"a\n"_qs << Enden{LF, LF};
+    QTest::addRow("gemischt") << QByteArray("a\r\nb\nc\rd") << u"a\nb\nc\nd"_qs << Enden{CRLF, LF, CR, K};
+    QTest::addRow("CR vor CRLF") << QByteArray("a\r\r\nb") << u"a\n\nb"_qs << Enden{CR, CRLF, K};
+    QTest::addRow("LF CR ist zweimal") << QByteArray("a\n\rb") << u"a\n\nb"_qs << Enden{LF, CR, K};
+    QTest::addRow("CR am Ende") << QByteArray("a\r") << u"a"_qs << Enden{CR};
+    QTest::addRow("UTF-16 CRLF") << QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8) << u"a"_qs << Enden{CRLF};
+    // A byte 0x0D inside a UTF-16 character is no line end.
+    QTest::addRow("UTF-16 0x0D im Zeichen") << QByteArray("\xFF\xFE\x0D\x01\x0A\x02", 6)
+                                            << QString::fromUtf16(u"\u010D\u020A") << Enden{K};
+    QTest::addRow("Windows-1252") << QByteArray("\xE4\r\n\x80") << QString::fromUtf16(u"ä\n€") << Enden{CRLF, K};
+}
+
+void TestTextCodec::zeilenWerdenGetrennt()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(Enden, enden);
+
+    const DekodierterText d = dekodiere(bytes);
+    QCOMPARE(d.text, text);
+    QCOMPARE(d.zeilenenden, enden);
+    QCOMPARE(kodiere(d.text, d.zeilenenden, d.format), bytes);
+}
+
+void TestTextCodec::bearbeiteterTextBekommtZeilenenden_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Enden>("enden");
+    QTest::addColumn<Zeilenende>("standardEnde");
+    QTest::addColumn<QByteArray>("erwartet");
+
+    QTest::addRow("neue Zeilen nehmen den Standard") << u"a\nb\nc\nd"_qs << Enden{CR, LF} << CRLF
+                                                    << QByteArray("a\rb\nc\r\nd");
+    QTest::addRow("alter Schluss mitten im Text") << u"a\nb\nc"_qs << Enden{LF, K} << CRLF
+                                                   << QByteArray("a\nb\r\nc");
+    QTest::addRow("Schlussumbruch laut Liste") << u"a\nb"_qs << Enden{LF, CR} << LF << QByteArray("a\nb\r");
+    QTest::addRow("Liste laenger als Text") << u"a"_qs << Enden{CRLF, CRLF, CRLF} << LF << QByteArray("a\r\n");
+    QTest::addRow("leere Liste") << u"a\n\nb"_qs << Enden{} << CR << QByteArray("a\r\rb");
+    QTest::addRow("Standard Keins trennt trotzdem") << u"a\nb"_qs << Enden{} << K << QByteArray("a\nb");
+    QTest::addRow("leerer Text mit Umbruch") << QString() << Enden{CRLF} << LF << QByteArray("\r\n");
+}
+
+void TestTextCodec::bearbeiteterTextBekommtZeilenenden()
+{
+    QFETCH(QString, text);
+    QFETCH(Enden, enden);
+    QFETCH(Zeilenende, standardEnde);
+    QFETCH(QByteArray, erwartet);
+
+    TextFormat f;
+    f.standardEnde = standardEnde;
+    QCOMPARE(kodiere(text, enden, f), erwartet);
+}
+
+void TestTextCodec::unbenannteSeiteIstUtf8MitLf()
+{
+    const TextFormat f;
+    QCOMPARE(f.kodierung, Kodierung::Utf8);
+    QVERIFY(!f.bom);
+    QCOMPARE(f.standardEnde, Zeilenende::LF);
+    QCOMPARE(kodiere(u"Grüße\nΩ", {}, f), QByteArray("Gr\xC3\xBC\xC3\x9F" "e\n\xCE\xA9"));
+}
+
+// Every byte is a character of its own, and each character goes back to its
+// byte: a Windows-1252 file of any content survives unchanged.
+void TestTextCodec::windows1252TabelleIstUmkehrbar()
+{
+    QByteArray alle(256, Qt::Uninitialized);
+    for (int b = 0; b < 256; ++b)
+        alle[b] = char(b);
+    alle.replace('\r', 'x').replace('\n', 'y');
+    const DekodierterText d = dekodiere(alle);
+    QCOMPARE(d.format.kodierung, Kodierung::Windows1252);
+    QCOMPARE(QSet<QChar>(d.text.begin(), d.text.end()).size(), 254);
+    QCOMPARE(d.text.at(0x80), QChar(0x20AC));
+    QCOMPARE(d.text.at(0x81), QChar(0x0081));
+    QCOMPARE(d.text.at(0x9F), QChar(0x0178));
+    QCOMPARE(kodiere(d.text, d.zeilenenden, d.format), alle);
+}
+
+void TestTextCodec::textWirdInKodierungGeschrieben_data()
+{
+    QTest::addColumn<Kodierung>("kodierung");
+    QTest::addColumn<bool>("bom");
+    QTest::addColumn<QByteArray>("erwartet");
+
+    // "ä€😀" + CR LF
+    QTest::addRow("UTF-8") << Kodierung::Utf8 << false << QByteArray("\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80\r\n");
+    QTest::addRow("UTF-8 BOM") << Kodierung::Utf8 << true
+                               << QByteArray("\xEF\xBB\xBF\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80\r\n");
+    QTest::addRow("UTF-16 LE") << Kodierung::Utf16LE << true
+                               << QByteArray("\xFF\xFE\xE4\x00\xAC\x20\x3D\xD8\x00\xDE\r\0\n\0", 14);
+    QTest::addRow("UTF-16 BE") << Kodierung::Utf16BE << true
+                               << QByteArray("\xFE\xFF\x00\xE4\x20\xAC\xD8\x3D\xDE\x00\0\r\0\n", 14);
+    QTest::addRow("UTF-16 LE ohne BOM") << Kodierung::Utf16LE << false
+                                        << QByteArray("\xE4\x00\xAC\x20\x3D\xD8\x00\xDE\r\0\n\0", 12);
+}
+
+void TestTextCodec::textWirdInKodierungGeschrieben()
+{
+    QFETCH(Kodierung, kodierung);
+    QFETCH(bool, bom);
+    QFETCH(QByteArray, erwartet);
+
+    const TextFormat f{kodierung, bom, CRLF, {}};
+    QCOMPARE(kodiere(QString::fromUtf16(u"ä€\U0001F600"), {CRLF}, f), erwartet);
+    if (bom) {
+        const DekodierterText d = dekodiere(erwartet);
+        QCOMPARE(d.text, QString::fromUtf16(u"ä€\U0001F600"));
+        QCOMPARE(d.format, f);
+    }
+}
+
+void TestTextCodec::nichtKodierbaresWirdGemeldet_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Kodierung>("kodierung");
+    QTest::addColumn<int>("zeichen");     // -1: everything can be written
+    QTest::addColumn<int>("position");
+
+    const QString einzelnHoch = u"a"_qs + QChar(0xD800) + u"b"_qs;
+    const QString einzelnTief = u"ab"_qs + QChar(0xDC00);
+    QTest::addRow("Euro in 1252") << u"5 €"_qs << Kodierung::Windows1252 << -1 << -1;
+    QTest::addRow("Umlaute in 1252") << u"äöüßÄÖÜ"_qs << Kodierung::Windows1252 << -1 << -1;
+    QTest::addRow("Omega nicht in 1252") << u"Gruß\nΩ und Ж"_qs << Kodierung::Windows1252 << 0x03A9 << 5;
+    QTest::addRow("U+0080 nicht in 1252") << QString::fromUtf16(u"x\u0080") << Kodierung::Windows1252 << 0x80 << 1;
+    QTest::addRow("undefiniertes Byte in 1252") << QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D")
+                                                << Kodierung::Windows1252 << -1 << -1;
+    QTest::addRow("Smiley nicht in 1252") << QString::fromUtf16(u"ab\U0001F600") << Kodierung::Windows1252 << 0x1F600 << 2;
+    QTest::addRow("Smiley in UTF-8") << QString::fromUtf16(u"ab\U0001F600") << Kodierung::Utf8 << -1 << -1;
+    QTest::addRow("einzelne hohe Surrogate in UTF-8") << einzelnHoch << Kodierung::Utf8 << 0xD800 << 1;
+    QTest::addRow("einzelne tiefe Surrogate in UTF-8") << einzelnTief << Kodierung::Utf8 << 0xDC00 << 2;
+    QTest::addRow("einzelne Surrogate in UTF-16") << einzelnHoch << Kodierung::Utf16BE << -1 << -1;
+}
+
+void TestTextCodec::nichtKodierbaresWirdGemeldet()
+{
+    QFETCH(QString, text);
+    QFETCH(Kodierung, kodierung);
+    QFETCH(int, zeichen);
+    QFETCH(int, position);
+
+    const TextFormat f{kodierung, false, LF, {}};
+    const std::optional<char32_t> erstes = ersteNichtKodierbare(text, kodierung);
+    if (zeichen < 0) {
+        QVERIFY(!erstes);
+        QVERIFY(!kodiere(text, {}, f).isEmpty());
+        return;
+    }
+    QCOMPARE(erstes, std::optional<char32_t>(char32_t(zeichen)));
+    try {
+        kodiere(text, {}, f);
+        QFAIL("kodiere hat ein Zeichen ersetzt statt zu melden");
+    } catch (const NichtKodierbar &e) {
+        QCOMPARE(int(e.zeichen), zeichen);
+        QCOMPARE(e.position, qsizetype(position));
+        QVERIFY(e.text().contains(kodierungsName(kodierung)));
+    }
+}
+
+void TestTextCodec::restbyteNurInUtf16()
+{
+    const DekodierterText d = dekodiere(lies(QStringLiteral("utf16le-ungerade-laenge.txt")));
+    QCOMPARE(d.text, u"abgeschnitten"_qs);
+    QCOMPARE(d.format.restbyte, QByteArray("A"));
+
+    // Edited, it stays behind the text; saved as UTF-8, it is no character
+    // and has no place in the file.
+    QCOMPARE(kodiere(u"neu"_qs, {LF}, d.format), QByteArray("\xFF\xFEn\0e\0u\0\n\0A", 11));
+    TextFormat alsUtf8 = d.format;
+    alsUtf8.kodierung = Kodierung::Utf8;
+    alsUtf8.bom = false;
+    QCOMPARE(kodiere(u"neu"_qs, {LF}, alsUtf8), QByteArray("neu\n"));
+}
+
+QTEST_GUILESS_MAIN(TestTextCodec)
+#include "tst_textcodec.moc"

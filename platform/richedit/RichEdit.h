@@ -1,0 +1,116 @@
+#pragma once
+// RichEdit: the editor of one page. Its interface is what the program needs of
+// an editor control: text and selection in character positions, lines, the
+// modified flag, plain or rich mode, word wrap, font, the clipboard commands,
+// edit groups, and notifications of changes, caret moves and key releases.
+//
+// The widget behind it is a detail of this class: a QTextEdit in rich mode and
+// a QPlainTextEdit in plain mode (it lays out big plain documents far faster).
+// Nothing outside this class touches that widget. Switching the mode moves the
+// document to the other widget and keeps text, modified flag, wrap and font.
+//
+// Positions are positions of the QTextDocument: 0 at the start, a paragraph
+// break counts as one character.
+
+#include <QFont>
+#include <QKeySequence>
+#include <QList>
+#include <QWidget>
+
+class QAbstractScrollArea;
+class QMenu;
+class QPlainTextEdit;
+class QTextCursor;
+class QTextDocument;
+class QTextEdit;
+
+class RichEdit : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RichEdit(QWidget *parent = nullptr);
+    ~RichEdit() override;
+
+    // Content
+    QTextDocument *document() const;
+    int textLength() const;
+    void clear();                              // empties the editor, not modified afterwards
+    void setText(const QString &text);         // plain text, lines split at '\n'
+    QString text() const;                      // plain text, lines joined by '\n'
+    // Replaces the whole document with doc's content (the editor takes ownership).
+    void takeDocument(QTextDocument *doc);
+
+    // Selection
+    int selStart() const;
+    int selLength() const;
+    QString selText() const;
+    void setSelStart(int pos);                 // removes the selection, caret at pos (clamped)
+    void setSelLength(int length);             // selects from selStart, scrolls it into view
+    void select(int start, int length);
+    void replaceSelection(const QString &text);  // one undo step
+    void selectAll();
+    QTextCursor textCursor() const;
+    void setTextCursor(const QTextCursor &cursor);
+
+    // Lines as the user sees them: with word wrap on, every displayed line counts.
+    int lineFromChar(int pos) const;
+    int lineIndex(int line) const;
+    // Number of lines, less one when the last line is empty; 0 for an empty editor.
+    int lineCount() const;
+
+    // State
+    bool isModified() const;
+    void setModified(bool modified);
+    bool isPlainText() const { return m_plain; }
+    void setPlainText(bool plain);
+    bool wordWrap() const { return m_wordWrap; }
+    void setWordWrap(bool wrap);
+    QFont editorFont() const { return m_font; }
+    void setEditorFont(const QFont &font);
+
+    // Commands
+    void undo();
+    void cut();
+    void copy();
+    void paste();
+    // Removes the selection, or the character after the caret when nothing is selected.
+    void deleteForward();
+
+    // Edit groups: everything between begin and end is one undo step.
+    void beginEditGroup();
+    void endEditGroup();
+
+    void setContextMenu(QMenu *menu);
+    // Keys that belong to the window's menu commands: the editor leaves them
+    // to the window's shortcuts instead of handling them itself.
+    void reserveShortcuts(const QList<QKeySequence> &keys);
+
+    // The widget that takes the keyboard focus (for focus and event tests).
+    QWidget *focusTarget() const;
+
+signals:
+    void changed();                  // the text changed, by whatever means
+    void caretMoved();               // caret or selection moved
+    void keyReleased(int key);       // a key was released in the editor
+    void modificationChanged(bool modified);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAbstractScrollArea *view() const;
+    void buildView(QTextDocument *doc);
+    void connectDocument();
+    int displayedLinesBefore(int blockNumber) const;
+
+    bool m_plain = false;
+    bool m_wordWrap = false;
+    QFont m_font;
+    QMenu *m_contextMenu = nullptr;
+    QList<QKeySequence> m_reserved;
+    QTextEdit *m_rich = nullptr;
+    QPlainTextEdit *m_plainView = nullptr;
+    int m_editGroupDepth = 0;
+    QTextCursor *m_groupCursor = nullptr;
+};

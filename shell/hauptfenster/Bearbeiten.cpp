@@ -1,0 +1,51 @@
+// The window's edit and word-wrap commands: each acts on the current page's
+// editor (word wrap on every page) through the edit subsystem.
+
+#include "THauptfenster.h"
+
+#include "Bearbeiten.h"
+#include "RichEdit.h"
+#include "Seiten.h"
+
+#include <QAction>
+#include <QToolButton>
+
+void THauptfenster::HMRueckgaengigClick()
+{
+    Bearbeiten::rueckgaengig(*Editor());
+}
+
+void THauptfenster::HMAusschneidenClick()
+{
+    Bearbeiten::ausschneiden(*Editor());
+    m_pasteKnopf->setEnabled(true);
+}
+
+void THauptfenster::HMKopierenClick()
+{
+    Bearbeiten::kopieren(*Editor());
+    m_pasteKnopf->setEnabled(true);
+}
+
+void THauptfenster::HMEinfuegenClick()
+{
+    Bearbeiten::einfuegen(*Editor());
+}
+
+void THauptfenster::HMLoeschenClick()
+{
+    Bearbeiten::loeschen(*Editor());
+}
+
+void THauptfenster::AllesMarkieren1Click()
+{
+    Bearbeiten::allesMarkieren(*Editor());
+}
+
+void THauptfenster::HMZeilenumbruchClick()
+{
+    const bool umbruch = !m_zeilenumbruch->isChecked();
+    m_zeilenumbruch->setChecked(umbruch);
+    for (int i = 0; i < m_seiten->anzahl(); ++i)
+        m_seiten->editor(i)->setWordWrap(umbruch);
+}

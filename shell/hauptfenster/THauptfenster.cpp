@@ -1,0 +1,220 @@
+#include "THauptfenster.h"
+
+#include "Dialoge.h"
+#include "Einstellungen.h"
+#include "Fehler.h"
+#include "QtDialoge.h"
+#include "RichEdit.h"
+#include "Seiten.h"
+#include "StatusZeile.h"
+#include "ZierGradient.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+THauptfenster::THauptfenster(const QStringList &argumente, std::unique_ptr<Dialoge> dialoge, QWidget *parent)
+    : QMainWindow(parent)
+    , m_dialoge(dialoge ? std::move(dialoge) : std::make_unique<QtDialoge>(this))
+{
+    setObjectName(QStringLiteral("Hauptfenster"));
+    setWindowTitle(Titel);
+    setAccessibleName(Titel);
+    baueOberflaeche();
+    befehl([&] { FormCreate(argumente); });
+}
+
+THauptfenster::~THauptfenster() = default;
+
+void THauptfenster::baueOberflaeche()
+{
+    baueMenues();
+    baueSymbolleiste();
+
+    auto *mitte = new QWidget(this);
+    auto *spalte = new QVBoxLayout(mitte);
+    spalte->setContentsMargins(0, 0, 0, 0);
+    spalte->setSpacing(0);
+
+    // The decorative strip: a red raised panel around the gradient.
+    auto *zierPanel = new QFrame(mitte);
+    zierPanel->setObjectName(QStringLiteral("ZierPanel"));
+    zierPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    zierPanel->setLineWidth(1);
+    zierPanel->setFixedHeight(10);
+    zierPanel->setAutoFillBackground(true);
+    QPalette rot = zierPanel->palette();
+    rot.setColor(QPalette::Window, Qt::red);
+    zierPanel->setPalette(rot);
+    auto *zierLayout = new QVBoxLayout(zierPanel);
+    zierLayout->setContentsMargins(1, 1, 1, 1);
+    auto *gradient = new ZierGradient(zierPanel);
+    gradient->setObjectName(QStringLiteral("Ziergradient"));
+    zierLayout->addWidget(gradient);
+    spalte->addWidget(zierPanel);
+
+    m_kartei = new QTabWidget(mitte);
+    m_kartei->setObjectName(QStringLiteral("Kartei"));
+    m_kartei->setAccessibleName(QStringLiteral("Kartei"));
+    m_kartei->tabBar()->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    // The notebook brings one page along; the first page made takes it over.
+    auto *vorgabe = new QWidget;
+    auto *vorgabeLayout = new QVBoxLayout(vorgabe);
+    vorgabeLayout->setContentsMargins(0, 0, 0, 0);
+    m_kartei->addTab(vorgabe, QStringLiteral("Vorgabe"));
+    spalte->addWidget(m_kartei, 1);
+    setCentralWidget(mitte);
+
+    m_status = new StatusZeile(this);
+    setStatusBar(m_status);
+
+    m_seiten = new Seiten(m_kartei, this);
+    connect(m_kartei, &QTabWidget::currentChanged, this, &THauptfenster::KarteiChange);
+
+    resize(536, 344);
+}
+
+void THauptfenster::FormCreate(const QStringList &argumente)
+{
+    m_einstellungen = std::make_unique<Einstellungen>(QStringLiteral("Software\\Tarvek\\Pagolin1"));
+    m_seiten->Dateinamen.clear();
+    m_seiten->Editornamen.clear();
+    m_seiten->KarteiBelegt = false;
+    m_seiten->EditorZaehler = 0;
+    m_seiten->SchliessenLaeuft = false;
+    Offnen(argumente.isEmpty() ? QString() : argumente.first());
+}
+
+void THauptfenster::befehl(const std::function<void()> &aktion)
+{
+    try {
+        aktion();
+    } catch (const Fehler &f) {
+        zeigeFehler(f.text());
+    } catch (const std::exception &e) {
+        zeigeFehler(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void THauptfenster::zeigeFehler(const QString &text)
+{
+    m_dialoge->fehlerBox(mitSchlusspunkt(text));
+}
+
+RichEdit *THauptfenster::Editor() const
+{
+    return m_seiten->aktuellerEditor();
+}
+
+void THauptfenster::setzeSchrift(RichEdit *editor)
+{
+    // The stored face and size; a store that cannot be read leaves the
+    // defaults, after the error box has said why.
+    QFont schrift(QStringLiteral("MS Sans Serif"));
+    schrift.setPointSize(8);
+    try {
+        if (m_einstellungen) {
+            const QString name = m_einstellungen->ReadString(QString(), QStringLiteral("Name"), QStringLiteral("MS Sans Serif"));
+            if (!name.isEmpty())
+                schrift.setFamily(name);
+            const qint32 groesse = m_einstellungen->ReadInteger(QString(), QStringLiteral("Groesse"), 8);
+            if (groesse > 0)
+                schrift.setPointSize(groesse);
+            else if (groesse < 0)
+                schrift.setPixelSize(-groesse);
+        }
+    } catch (const Fehler &f) {
+        editor->setEditorFont(schrift);
+        zeigeFehler(f.text());
+        return;
+    }
+    editor->setEditorFont(schrift);
+}
+
+void THauptfenster::verbindeEditor(RichEdit *editor)
+{
+    connect(editor, &RichEdit::changed, this, &THauptfenster::Statusupdate);
+    connect(editor, &RichEdit::caretMoved, this, &THauptfenster::Statusupdate);
+    connect(editor, &RichEdit::modificationChanged, this, &THauptfenster::Statusupdate);
+    connect(editor, &RichEdit::keyReleased, this, &THauptfenster::KeyUp);
+}
+
+void THauptfenster::Offnen(const QString &pfad)
+{
+    RichEdit *editor = m_seiten->neueSeite();
+    editor->setAccessibleName(QStringLiteral("Textfeld"));
+    editor->reserveShortcuts(m_menuTasten);
+    // New pages follow the check mark of "Zeilenumbruch".
+    editor->setWordWrap(m_zeilenumbruch->isChecked());
+    setzeSchrift(editor);
+    verbindeEditor(editor);
+    if (pfad.isEmpty()) {
+        m_seiten->Dateinamen.append(Seiten::Unbenannt);
+    } else {
+        m_seiten->Dateinamen.append(pfad);
+    }
+    m_seiten->KarteiBelegt = true;
+    editor->setContextMenu(m_popup);
+}
+
+void THauptfenster::Statusupdate()
+{
+    const int index = m_seiten->aktuellerIndex();
+    if (index < 0 || index >= m_seiten->Editornamen.size())
+        return;
+    m_status->zeigeEditor(*m_seiten->editor(index));
+}
+
+void THauptfenster::KarteiChange(int)
+{
+    if (!m_seiten->SchliessenLaeuft)
+        befehl([this] { Statusupdate(); });
+}
+
+void THauptfenster::KeyUp(int)
+{
+    befehl([this] { Statusupdate(); });
+}
+
+void THauptfenster::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+}
+
+void THauptfenster::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_zentriert) {
+        m_zentriert = true;
+        if (QScreen *bildschirm = screen()) {
+            QRect rahmen = frameGeometry();
+            rahmen.moveCenter(bildschirm->availableGeometry().center());
+            move(rahmen.topLeft());
+        }
+    }
+}
+
+void THauptfenster::HMNeuClick()
+{
+    Offnen(QString());
+}
+
+// Commands whose subsystems are built elsewhere; they are wired here.
+void THauptfenster::HMOeffnenClick() {}
+void THauptfenster::HMSchliessenClick() {}
+void THauptfenster::HMSpeichernClick() {}
+void THauptfenster::HMSpeichernalsClick() {}
+void THauptfenster::HMSpeichernAlleClick() {}
+void THauptfenster::HMDruckenClick() {}
+void THauptfenster::HMDruckereinrichtungClick() {}
+void THauptfenster::HMBeendenClick() {}
+void THauptfenster::HMErsetzenClick() {}
+void THauptfenster::HMSchriftartClick() {}
+void THauptfenster::HMDatumClick() {}
+void THauptfenster::HMZeitClick() {}
+void THauptfenster::HMSystemClick() {}
+void THauptfenster::Info1Click() {}

@@ -1,0 +1,61 @@
+#include "StatusZeile.h"
+
+#include "RichEdit.h"
+
+#include <QLabel>
+
+StatusZeile::StatusZeile(QWidget *parent)
+    : QStatusBar(parent)
+{
+    setObjectName(QStringLiteral("StatusZeile"));
+    setSizeGripEnabled(true);
+    const int breiten[4] = {50, 50, 70, 0};
+    const QString start[4] = {QStringLiteral("X:"), QStringLiteral("Y:"), QString(), QStringLiteral("Zeilen gesamt: 0")};
+    const QString beschreibung[4] = {QStringLiteral("Spalte"), QStringLiteral("Zeile"),
+                                     QStringLiteral("Änderungsmarke"), QStringLiteral("Zeilenzahl")};
+    for (int i = 0; i < 4; ++i) {
+        auto *panel = new QLabel(start[i], this);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setAccessibleDescription(beschreibung[i]);
+        panel->setTextFormat(Qt::PlainText);
+        if (breiten[i] > 0) {
+            panel->setFixedWidth(breiten[i]);
+            addWidget(panel);
+        } else {
+            panel->setMinimumWidth(50);
+            addWidget(panel, 1);
+        }
+        m_panels[i] = panel;
+    }
+}
+
+QString StatusZeile::panelText(int i) const
+{
+    return m_panels[i]->text();
+}
+
+void StatusZeile::setzePanel(int i, const QString &text)
+{
+    if (m_panels[i]->text() != text)
+        m_panels[i]->setText(text);
+}
+
+StatusWerte statusWerte(const RichEdit &editor)
+{
+    const int start = editor.selStart();
+    const int zeile = editor.lineFromChar(start);
+    return {start - editor.lineIndex(zeile), zeile + 1, editor.lineCount()};
+}
+
+void StatusZeile::zeigeEditor(const RichEdit &editor)
+{
+    const StatusWerte w = statusWerte(editor);
+    setzePanel(3, QStringLiteral("Zeilen gesamt: %1").arg(w.zeilen));
+    setzePanel(0, QStringLiteral("X: %1").arg(w.spalte));
+    setzePanel(1, QStringLiteral("Y: %1").arg(w.zeile));
+    if (editor.isModified())
+        setzePanel(2, Geaendert);
+    else if (panelText(2) == Geaendert)
+        setzePanel(2, Unveraendert);
+}

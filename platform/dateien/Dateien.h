@@ -1,0 +1,26 @@
+#pragma once
+// Reading and saving whole files without ever losing a byte of them.
+//
+// Saving replaces a file atomically: the new content goes into a temporary
+// file beside the target, is flushed to disk and then renamed over the
+// target, so a failure at any point leaves the old file as it was. The
+// target's permissions and (where allowed) owner are kept, and a symbolic
+// link is written through to the file it points to. Only where the folder is
+// not writable but the file is, the file is overwritten in place, with its
+// space reserved first and the old content put back if writing fails.
+
+#include <QByteArray>
+#include <QString>
+
+// The whole content of a regular file. Throws Fehler with
+// "Datei <path> kann nicht gelesen werden" when the file is missing,
+// unreadable, a folder or no regular file (a pipe or device would block or
+// never end).
+QByteArray leseDatei(const QString &path);
+
+// Writes bytes as the new content of path. On any failure the old file is
+// untouched and it throws Fehler with "Datei <path> kann nicht erstellt werden"
+// when the file cannot be created (missing folder, no access, a write-protected
+// file, read-only file system, the name is a folder) or "Das Speichern des Streams ist mißlungen"
+// when writing the content fails (for example a full disk).
+void speichereDatei(const QString &path, const QByteArray &bytes);

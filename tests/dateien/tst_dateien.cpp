@@ -1,0 +1,470 @@
+// Reading and saving real files: byte-exact round trips of the codec fixtures
+// through the disk, atomic replacement that keeps permissions, owner and
+// symbolic links, and every failure on real file systems (read-only and full
+// tmpfs mounts, folders, missing folders, an unprivileged user) leaving the old
+// file as it was, with the exact error text.
+
+#include "Dateien.h"
+#include "Fehler.h"
+#include "TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString codecFixtures = QStringLiteral(PAGOLIN_SOURCE_ROOT "/tests/textcodec/fixtures");
+const QString nichtErstellt = QStringLiteral("Datei %1 kann nicht erstellt werden");
+const QString nichtGelesen = QStringLiteral("Datei %1 kann nicht gelesen werden");
+const QString streamFehler = QStringLiteral("Das Speichern des Streams ist mißlungen");
+
+QByteArray inhalt(const QString &pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+void schreibe(const QString &pfad, const QByteArray &bytes)
+{
+    QFile f(pfad);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+struct stat statVon(const QString &pfad)
+{
+    struct stat info {};
+    ::lstat(QFile::encodeName(pfad).constData(), &info);
+    return info;
+}
+
+// The text of the Fehler a call throws, or an empty string when it succeeds.
+template<typename F>
+QString fehlerVon(F &&aufruf)
+{
+    try {
+        aufruf();
+    } catch (const Fehler &f) {
+        return f.text();
+    }
+    return {};
+}
+
+QStringList eintraege(const QString &ordner)
+{
+    return QDir(ordner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                  QDir::Name);
+}
+
+// A small tmpfs mounted for the time of one test.
+class Tmpfs
+{
+public:
+    Tmpfs(const QString &ort, const char *optionen) : m_ort(QFile::encodeName(ort))
+    {
+        m_ok = ::mount("tmpfs", m_ort.constData(), "tmpfs", MS_NOSUID | MS_NODEV, optionen) == 0;
+    }
+    ~Tmpfs()
+    {
+        if (m_ok)
+            ::umount2(m_ort.constData(), MNT_DETACH);
+    }
+    bool ok() const { return m_ok; }
+    bool schreibschuetzen() { return ::mount(nullptr, m_ort.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
+private:
+    QByteArray m_ort;
+    bool m_ok = false;
+};
+
+#define BRAUCHT_ROOT()                                                                              \
+    do {                                                                                            \
+        if (::geteuid() != 0)                                                                       \
+            QSKIP("Braucht root (mount, chown, setpriv); als normaler Nutzer übersprungen");         \
+    } while (false)
+
+#define BRAUCHT_TMPFS(tmpfs)                                                                        \
+    do {                                                                                            \
+        if (!(tmpfs).ok())                                                                          \
+            QSKIP("tmpfs lässt sich hier nicht einhängen (fehlt CAP_SYS_ADMIN?); übersprungen");    \
+    } while (false)
+
+} // namespace
+
+class TestDateien : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fixtureUeberDieFestplatteByteGleich_data();
+    void fixtureUeberDieFestplatteByteGleich();
+    void lesenScheitert_data();
+    void lesenScheitert();
+    void speichernErsetztUndBehaeltRechteUndBesitzer();
+    void neueDateiFolgtDerUmask();
+    void speichernSchreibtDurchVerweise_data();
+    void speichernSchreibtDurchVerweise();
+    void speichernScheitertOhneSchaden_data();
+    void speichernScheitertOhneSchaden();
+    void schreibgeschuetztesDateisystem();
+    void vollesDateisystem();
+    void alsNutzerOhneRechte_data();
+    void alsNutzerOhneRechte();
+    void anOrtBeiVollemDateisystem();
+
+private:
+    // Runs the helper as user nobody; returns its output ("OK..." / "FEHLER:...").
+    QString alsNobody(const QStringList &argumente);
+
+    QTemporaryDir m_helferOrdner;
+    QString m_helfer;
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QString m_ordner;
+};
+
+// The folders a test uses are made reachable for the unprivileged user of the
+// permission tests.
+static bool fuerAlleLesbar(const QString &ordner)
+{
+    return ::chmod(QFile::encodeName(ordner).constData(), 0755) == 0;
+}
+
+void TestDateien::initTestCase()
+{
+    // A copy of the helper where the unprivileged user can surely run it.
+    QVERIFY(m_helferOrdner.isValid());
+    QVERIFY(fuerAlleLesbar(m_helferOrdner.path()));
+    m_helfer = m_helferOrdner.filePath(QStringLiteral("dateien_helfer"));
+    QVERIFY(QFile::copy(QStringLiteral(DATEIEN_HELFER), m_helfer));
+}
+
+void TestDateien::init()
+{
+    m_tmp = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_tmp->isValid());
+    m_ordner = m_tmp->path();
+    QVERIFY(fuerAlleLesbar(m_ordner));
+}
+
+void TestDateien::cleanup()
+{
+    m_tmp.reset();
+}
+
+void TestDateien::fixtureUeberDieFestplatteByteGleich_data()
+{
+    QTest::addColumn<QString>("datei");
+    const QStringList dateien = QDir(codecFixtures).entryList({QStringLiteral("*.txt"), QStringLiteral("*.bin")},
+                                                             QDir::Files, QDir::Name);
+    QVERIFY(dateien.size() > 10);
+    for (const QString &datei : dateien)
+        QTest::addRow("%s", qPrintable(datei)) << datei;
+}
+
+// Open and save an unedited file, over itself and under a new name.
+void TestDateien::fixtureUeberDieFestplatteByteGleich()
+{
+    QFETCH(QString, datei);
+    const QString original = m_ordner + u'/' + datei;
+    QVERIFY(QFile::copy(codecFixtures + u'/' + datei, original));
+    const QByteArray bytes = inhalt(original);
+
+    const DekodierterText d = dekodiere(leseDatei(original));
+    speichereDatei(original, kodiere(d.text, d.zeilenenden, d.format));
+    QCOMPARE(inhalt(original), bytes);
+
+    const QString kopie = m_ordner + QStringLiteral("/Kopie ä.txt");
+    speichereDatei(kopie, kodiere(d.text, d.zeilenenden, d.format));
+    QCOMPARE(leseDatei(kopie), bytes);
+}
+
+void TestDateien::lesenScheitert_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("art");
+
+    QTest::addRow("fehlt") << "fehlt.txt" << "";
+    QTest::addRow("Ordner") << "ordner" << "ordner";
+    QTest::addRow("benannte Pipe haengt nicht") << "pipe" << "fifo";
+    QTest::addRow("leerer Pfad") << "" << "";
+}
+
+void TestDateien::lesenScheitert()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, art);
+
+    const QString pfad = name.isEmpty() ? QString() : m_ordner + u'/' + name;
+    if (art == u"ordner")
+        QVERIFY(QDir().mkdir(pfad));
+    if (art == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(pfad).constData(), 0644), 0);
+    QCOMPARE(fehlerVon([&] { leseDatei(pfad); }), nichtGelesen.arg(pfad));
+}
+
+void TestDateien::speichernErsetztUndBehaeltRechteUndBesitzer()
+{
+    const QString pfad = m_ordner + QStringLiteral("/brief.txt");
+    schreibe(pfad, "alter Inhalt, etwas laenger als der neue");
+    QCOMPARE(::chmod(QFile::encodeName(pfad).constData(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(QFile::encodeName(pfad).constData(), 65534, 65534), 0);
+    const ino_t vorher = statVon(pfad).st_ino;
+
+    speichereDatei(pfad, "neu");
+
+    QCOMPARE(inhalt(pfad), QByteArray("neu"));
+    const struct stat nachher = statVon(pfad);
+    QCOMPARE(nachher.st_mode & 07777, mode_t(0640));
+    QVERIFY2(nachher.st_ino != vorher, "not replaced by a new file, so not atomic");
+    if (root) {
+        QCOMPARE(nachher.st_uid, uid_t(65534));
+        QCOMPARE(nachher.st_gid, gid_t(65534));
+    }
+    QCOMPARE(eintraege(m_ordner), QStringList{QStringLiteral("brief.txt")});   // no temporary file left
+}
+
+void TestDateien::neueDateiFolgtDerUmask()
+{
+    const mode_t alteMaske = ::umask(027);
+    const QString pfad = m_ordner + QStringLiteral("/neu.txt");
+    const QString fehler = fehlerVon([&] { speichereDatei(pfad, "x"); });
+    ::umask(alteMaske);
+    QCOMPARE(fehler, QString());
+    QCOMPARE(statVon(pfad).st_mode & 07777, mode_t(0640));
+}
+
+void TestDateien::speichernSchreibtDurchVerweise_data()
+{
+    QTest::addColumn<QStringList>("verweise");   // name -> link target, in pairs
+    QTest::addColumn<QString>("ziel");           // the file that must get the content
+
+    QTest::addRow("absolut") << QStringList{"link.txt", "@/echt/datei.txt"} << "echt/datei.txt";
+    QTest::addRow("relativ") << QStringList{"link.txt", "echt/datei.txt"} << "echt/datei.txt";
+    QTest::addRow("Kette") << QStringList{"link.txt", "mitte.txt", "mitte.txt", "echt/datei.txt"}
+                           << "echt/datei.txt";
+    QTest::addRow("relativ im Unterordner") << QStringList{"echt/link.txt", "../anderswo.txt"} << "anderswo.txt";
+    QTest::addRow("ins Leere zeigend") << QStringList{"link.txt", "echt/neu.txt"} << "echt/neu.txt";
+}
+
+void TestDateien::speichernSchreibtDurchVerweise()
+{
+    QFETCH(QStringList, verweise);
+    QFETCH(QString, ziel);
+
+    QVERIFY(QDir(m_ordner).mkdir(QStringLiteral("echt")));
+    schreibe(m_ordner + QStringLiteral("/echt/datei.txt"), "alt");
+    schreibe(m_ordner + QStringLiteral("/anderswo.txt"), "alt");
+    for (qsizetype i = 0; i + 1 < verweise.size(); i += 2) {
+        QString nach = verweise[i + 1];
+        if (nach.startsWith(u'@'))
+            nach = m_ordner + nach.mid(1);
+        QCOMPARE(::symlink(QFile::encodeName(nach).constData(),
+                           QFile::encodeName(m_ordner + u'/' + verweise[i]).constData()), 0);
+    }
+    const QString link = m_ordner + u'/' + verweise[0];
+
+    speichereDatei(link, "neu");
+
+    QVERIFY2(S_ISLNK(statVon(link).st_mode), "the link was replaced by a file");
+    QCOMPARE(inhalt(m_ordner + u'/' + ziel), QByteArray("neu"));
+    QCOMPARE(leseDatei(link), QByteArray("neu"));
+}
+
+void TestDateien::speichernScheitertOhneSchaden_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("aufbau");
+
+    QTest::addRow("Ordner fehlt") << "gibt-es-nicht/datei.txt" << "";
+    QTest::addRow("Ziel ist ein Ordner") << "ordner" << "ordner";
+    QTest::addRow("Verweis auf einen Ordner") << "link" << "link-ordner";
+    QTest::addRow("Verweis in fehlenden Ordner") << "link" << "link-leer";
+    QTest::addRow("Kreis aus Verweisen") << "a" << "kreis";
+    QTest::addRow("benannte Pipe") << "pipe" << "fifo";
+    QTest::addRow("schreibgeschuetzte Datei") << "nurlesen.txt" << "nurlesen";
+    QTest::addRow("leerer Pfad") << "" << "";
+}
+
+void TestDateien::speichernScheitertOhneSchaden()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, aufbau);
+
+    const QString pfad = name.isEmpty() ? QString() : m_ordner + u'/' + name;
+    const auto verweis = [&](const char *nach, const QString &von) {
+        QCOMPARE(::symlink(nach, QFile::encodeName(von).constData()), 0);
+    };
+    if (aufbau == u"ordner") {
+        QVERIFY(QDir().mkdir(pfad));
+    } else if (aufbau == u"link-ordner") {
+        QVERIFY(QDir(m_ordner).mkdir(QStringLiteral("ordner")));
+        verweis("ordner", pfad);
+    } else if (aufbau == u"link-leer") {
+        verweis("fehlt/datei.txt", pfad);
+    } else if (aufbau == u"kreis") {
+        verweis("b", pfad);
+        verweis("a", m_ordner + QStringLiteral("/b"));
+    } else if (aufbau == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(pfad).constData(), 0644), 0);
+    } else if (aufbau == u"nurlesen") {
+        schreibe(pfad, "geschuetzt");
+        QCOMPARE(::chmod(QFile::encodeName(pfad).constData(), 0444), 0);
+        if (::geteuid() == 0)
+            QSKIP("root darf schreibgeschützte Dateien schreiben; der Fall läuft als nobody in alsNutzerOhneRechte");
+    }
+    const QStringList vorher = eintraege(m_ordner);
+
+    QCOMPARE(fehlerVon([&] { speichereDatei(pfad, "neu"); }), nichtErstellt.arg(pfad));
+    QCOMPARE(eintraege(m_ordner), vorher);
+    if (aufbau == u"nurlesen")
+        QCOMPARE(inhalt(pfad), QByteArray("geschuetzt"));
+}
+
+void TestDateien::schreibgeschuetztesDateisystem()
+{
+    BRAUCHT_ROOT();
+    Tmpfs tmpfs(m_ordner, "size=256k,mode=0755");
+    BRAUCHT_TMPFS(tmpfs);
+    const QString pfad = m_ordner + QStringLiteral("/datei.txt");
+    schreibe(pfad, "alter Inhalt");
+    QVERIFY(tmpfs.schreibschuetzen());
+
+    QCOMPARE(fehlerVon([&] { speichereDatei(pfad, "neu"); }), nichtErstellt.arg(pfad));
+    QCOMPARE(inhalt(pfad), QByteArray("alter Inhalt"));
+    const QString neu = m_ordner + QStringLiteral("/neu.txt");
+    QCOMPARE(fehlerVon([&] { speichereDatei(neu, "neu"); }), nichtErstellt.arg(neu));
+    QCOMPARE(eintraege(m_ordner), QStringList{QStringLiteral("datei.txt")});
+}
+
+void TestDateien::vollesDateisystem()
+{
+    BRAUCHT_ROOT();
+    Tmpfs tmpfs(m_ordner, "size=256k,mode=0755");
+    BRAUCHT_TMPFS(tmpfs);
+    const QString pfad = m_ordner + QStringLiteral("/datei.txt");
+    const QByteArray alt(3000, 'a');
+    schreibe(pfad, alt);
+    // Fill the rest of the file system.
+    QFile fueller(m_ordner + QStringLiteral("/fueller"));
+    QVERIFY(fueller.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'f');
+    while (fueller.write(block) == block.size()) {
+    }
+    fueller.close();
+
+    QCOMPARE(fehlerVon([&] { speichereDatei(pfad, QByteArray(64 * 1024, 'n')); }), streamFehler);
+    QCOMPARE(inhalt(pfad), alt);
+    QCOMPARE(eintraege(m_ordner), (QStringList{QStringLiteral("datei.txt"), QStringLiteral("fueller")}));
+}
+
+QString TestDateien::alsNobody(const QStringList &argumente)
+{
+    QProcess p;
+    p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                                   QStringLiteral("--clear-groups"), m_helfer} + argumente);
+    if (!p.waitForFinished(20000))
+        return QStringLiteral("Helfer hängt");
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+void TestDateien::alsNutzerOhneRechte_data()
+{
+    QTest::addColumn<QString>("aktion");
+    QTest::addColumn<bool>("ordnerBeschreibbar");
+    QTest::addColumn<int>("dateiRechte");   // -1: the file does not exist
+    QTest::addColumn<QString>("erwartet");  // "OK", "ERSTELLT", "GELESEN"
+
+    QTest::addRow("unlesbare Datei") << "lesen" << false << 0600 << "GELESEN";
+    QTest::addRow("lesbare Datei") << "lesen" << false << 0644 << "OK";
+    QTest::addRow("gesperrter Ordner, beschreibbare Datei: an Ort und Stelle")
+        << "speichern" << false << 0666 << "OK";
+    QTest::addRow("gesperrter Ordner, nur beschreibbare Datei") << "speichern" << false << 0622 << "OK";
+    QTest::addRow("gesperrter Ordner, schreibgeschuetzte Datei") << "speichern" << false << 0644 << "ERSTELLT";
+    QTest::addRow("gesperrter Ordner, neue Datei") << "speichern" << false << -1 << "ERSTELLT";
+    QTest::addRow("offener Ordner, schreibgeschuetzte Datei") << "speichern" << true << 0644 << "ERSTELLT";
+    QTest::addRow("offener Ordner, neue Datei") << "speichern" << true << -1 << "OK";
+}
+
+// Root ignores permission bits, so these cases run the helper as nobody on
+// files that root owns.
+void TestDateien::alsNutzerOhneRechte()
+{
+    BRAUCHT_ROOT();
+    QFETCH(QString, aktion);
+    QFETCH(bool, ordnerBeschreibbar);
+    QFETCH(int, dateiRechte);
+    QFETCH(QString, erwartet);
+
+    const QString ordner = m_ordner + QStringLiteral("/ordner");
+    QVERIFY(QDir().mkdir(ordner));
+    QCOMPARE(::chmod(QFile::encodeName(ordner).constData(), ordnerBeschreibbar ? 0777 : 0755), 0);
+    const QString pfad = ordner + QStringLiteral("/datei.txt");
+    const QByteArray alt("alter, etwas laengerer Inhalt");
+    if (dateiRechte >= 0) {
+        schreibe(pfad, alt);
+        QCOMPARE(::chmod(QFile::encodeName(pfad).constData(), mode_t(dateiRechte)), 0);
+    }
+    const ino_t inode = statVon(pfad).st_ino;
+
+    const QString ausgabe = alsNobody({aktion, pfad, QStringLiteral("neu")});
+    if (aktion == u"lesen") {
+        QCOMPARE(ausgabe, erwartet == u"OK" ? u"OK:"_qs + QString::fromUtf8(alt)
+                                             : u"FEHLER:"_qs + nichtGelesen.arg(pfad));
+        return;
+    }
+    if (erwartet == u"OK") {
+        QCOMPARE(ausgabe, u"OK"_qs);
+        QCOMPARE(inhalt(pfad), QByteArray("neu"));
+        if (dateiRechte >= 0 && !ordnerBeschreibbar)
+            QCOMPARE(statVon(pfad).st_ino, inode);   // written in place, the only way here
+        if (dateiRechte >= 0)
+            QCOMPARE(statVon(pfad).st_mode & 07777, mode_t(dateiRechte));
+    } else {
+        QCOMPARE(ausgabe, u"FEHLER:"_qs + nichtErstellt.arg(pfad));
+        QCOMPARE(inhalt(pfad), dateiRechte >= 0 ? alt : QByteArray("<fehlt>"));
+        QCOMPARE(eintraege(ordner), dateiRechte >= 0 ? QStringList{QStringLiteral("datei.txt")} : QStringList{});
+    }
+}
+
+// In place there is no temporary file to throw away: the space is reserved
+// first, so a full disk is found before the old content is touched.
+void TestDateien::anOrtBeiVollemDateisystem()
+{
+    BRAUCHT_ROOT();
+    Tmpfs tmpfs(m_ordner, "size=256k,mode=0755");
+    BRAUCHT_TMPFS(tmpfs);
+    const QString ordner = m_ordner + QStringLiteral("/ordner");
+    QVERIFY(QDir().mkdir(ordner));
+    const QString pfad = ordner + QStringLiteral("/datei.txt");
+    const QByteArray alt(3000, 'a');
+    schreibe(pfad, alt);
+    // Writable but not readable for the user: the old content could not even
+    // be put back, so only the reservation protects it.
+    QCOMPARE(::chmod(QFile::encodeName(pfad).constData(), 0622), 0);
+    QFile fueller(m_ordner + QStringLiteral("/fueller"));
+    QVERIFY(fueller.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'f');
+    while (fueller.write(block) == block.size()) {
+    }
+    fueller.close();
+
+    QCOMPARE(alsNobody({QStringLiteral("speichern"), pfad, QString(64 * 1024, u'n')}),
+             u"FEHLER:"_qs + streamFehler);
+    QCOMPARE(inhalt(pfad), alt);
+}
+
+QTEST_GUILESS_MAIN(TestDateien)
+#include "tst_dateien.moc"

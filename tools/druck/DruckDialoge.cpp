@@ -1,0 +1,29 @@
+#include "DruckDialoge.h"
+
+#include "DruckerEinrichtungDialog.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+bool QtDruckDialoge::druckDialog(QPrinter &printer, QWidget *parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    dialog.setWindowTitle(QStringLiteral("Drucken"));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    dialog.setOption(QAbstractPrintDialog::PrintShowPageSize, true);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDruckDialoge::einrichtungsDialog(QPrinter &printer, QWidget *parent)
+{
+    DruckerEinrichtungDialog dialog(printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.uebernehmen(printer);
+    return true;
+}

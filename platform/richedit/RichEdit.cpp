@@ -102,7 +102,7 @@ void RichEdit::buildView(QTextDocument *doc)
         area = m_rich;
     }
     area->setObjectName(QStringLiteral("Textfeld"));
-    area->setAccessibleName(accessibleName());
+    area->setAccessibleName(m_beschriftung);
     area->setFont(m_font);
     document()->setDefaultFont(m_font);
     document()->setModified(modified);
@@ -402,6 +402,13 @@ void RichEdit::endEditGroup()
         delete m_groupCursor;
         m_groupCursor = nullptr;
     }
+}
+
+void RichEdit::setBeschriftung(const QString &name)
+{
+    m_beschriftung = name;
+    setAccessibleName(name);
+    view()->setAccessibleName(name);
 }
 
 void RichEdit::setContextMenu(QMenu *menu)

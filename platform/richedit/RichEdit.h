@@ -81,6 +81,9 @@ public:
     void beginEditGroup();
     void endEditGroup();
 
+    // The name a screen reader announces for the editor (e.g. the page's caption).
+    void setBeschriftung(const QString &name);
+
     void setContextMenu(QMenu *menu);
     // Keys that belong to the window's menu commands: the editor leaves them
     // to the window's shortcuts instead of handling them itself.
@@ -108,6 +111,7 @@ private:
     bool m_wordWrap = false;
     QFont m_font;
     QMenu *m_contextMenu = nullptr;
+    QString m_beschriftung;
     QList<QKeySequence> m_reserved;
     QTextEdit *m_rich = nullptr;
     QPlainTextEdit *m_plainView = nullptr;

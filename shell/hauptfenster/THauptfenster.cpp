@@ -87,6 +87,9 @@ void THauptfenster::FormCreate(const QStringList &argumente)
     m_seiten->EditorZaehler = 0;
     m_seiten->SchliessenLaeuft = false;
     Offnen(argumente.isEmpty() ? QString() : argumente.first());
+    // The window opens with the caret in the first page's editor.
+    setFocusProxy(nullptr);
+    Editor()->setFocus();
 }
 
 void THauptfenster::befehl(const std::function<void()> &aktion)
@@ -146,7 +149,6 @@ void THauptfenster::verbindeEditor(RichEdit *editor)
 void THauptfenster::Offnen(const QString &pfad)
 {
     RichEdit *editor = m_seiten->neueSeite();
-    editor->setAccessibleName(QStringLiteral("Textfeld"));
     editor->reserveShortcuts(m_menuTasten);
     // New pages follow the check mark of "Zeilenumbruch".
     editor->setWordWrap(m_zeilenumbruch->isChecked());
@@ -158,6 +160,7 @@ void THauptfenster::Offnen(const QString &pfad)
         m_seiten->Dateinamen.append(pfad);
     }
     m_seiten->KarteiBelegt = true;
+    editor->setBeschriftung(m_seiten->titel(m_seiten->indexVon(editor)));
     editor->setContextMenu(m_popup);
 }
 

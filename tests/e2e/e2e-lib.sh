@@ -1,0 +1,101 @@
+# Helpers for end-to-end tests: a private X server with a window manager, the
+# real program started in it, driven by xdotool and read back through AT-SPI.
+# Source this file; call e2e_start first. Everything is cleaned up on exit.
+set -u
+
+E2E_TMP=$(mktemp -d)
+E2E_PIDS=()
+E2E_ARTIFACTS=${E2E_ARTIFACTS:-$PWD/e2e-artifacts}
+mkdir -p "$E2E_ARTIFACTS"
+
+e2e_cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    e2e_screenshot "failure-$(basename "$0" .sh)" || true
+    exit 1
+}
+
+# Starts Xvfb on a free display, a German keyboard, openbox, and a private
+# D-Bus session with the accessibility bus.
+e2e_start() {
+    mkdir -m 0700 "$E2E_TMP/runtime"
+    mkdir -p "$E2E_TMP/config" "$E2E_TMP/home"
+    export XDG_RUNTIME_DIR="$E2E_TMP/runtime" XDG_CONFIG_HOME="$E2E_TMP/config" HOME="$E2E_TMP/home"
+    exec 3<> "$E2E_TMP/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    local i
+    for i in $(seq 50); do
+        [ -s "$E2E_TMP/display" ] && break
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+    setxkbmap de 2>/dev/null || true
+    openbox >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_PIDS+=($!)
+    local bus
+    bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+    E2E_PIDS+=("$(sed -n 2p <<<"$bus")")
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    # Bring the accessibility bus up before the program starts, so that the
+    # program finds it and registers.
+    /usr/bin/python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0).childCount' >/dev/null 2>&1 || true
+}
+
+# Starts the program with the given arguments and waits for its main window.
+e2e_run_program() {
+    rm -f "$E2E_TMP/exit"
+    ( "$PAGOLIN_BIN" "$@" >"$E2E_TMP/program.log" 2>&1; echo $? >"$E2E_TMP/exit" ) &
+    E2E_PROGRAM_PID=$!
+    E2E_PIDS+=($E2E_PROGRAM_PID)
+    E2E_WINDOW=$(e2e_wait_window "Tarvek Pagolin 1   [V 1.1]") || e2e_fail "main window did not appear"
+    xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null || xdotool windowfocus --sync "$E2E_WINDOW"
+    sleep 0.3
+}
+
+# Waits up to 10 s for a visible window with exactly this name; prints its id.
+e2e_wait_window() {
+    local name=$1 i id muster
+    muster="^$(sed 's/[][\.*^$()+?{}|]/\\&/g' <<<"$name")\$"
+    for i in $(seq 100); do
+        for id in $(xdotool search --onlyvisible --name "$muster" 2>/dev/null); do
+            if [ "$(xdotool getwindowname "$id")" = "$name" ]; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits up to 10 s for the program to end; prints its exit code.
+e2e_wait_exit() {
+    local i
+    for i in $(seq 100); do
+        if [ -s "$E2E_TMP/exit" ]; then
+            cat "$E2E_TMP/exit"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+e2e_screenshot() {
+    import -window root "$E2E_ARTIFACTS/$1.png" 2>/dev/null
+}
+
+# Reads the program's accessible tree: window title, tab captions, status
+# panels and the text of every editor, one "kind<TAB>text" line each.
+e2e_read_accessible() {
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/lies-zugaenglich.py" pagolin
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Where the RTF reader keeps what the editor does not show, and where the
+// writer finds it again. All values are QByteArray holding raw RTF (as read,
+// in the file's code page), except where noted.
+
+#include <QTextFormat>
+
+namespace rtf {
+
+enum KeptProperty : int {
+    // Root frame format: document-level groups ({\info ...}{\header ...} ...),
+    // written back after the colour table.
+    DocumentGroups = QTextFormat::UserProperty + 0x5200,
+    // Root frame format: page layout words (\paperw12240\margl1440 ...).
+    PageLayout,
+    // Character format of U+FFFC: a whole group kept in place (footnote,
+    // comment, shape, picture that cannot be shown).
+    InlineGroup,
+    // Character format of U+FFFC: hidden text (QString, U+2029 between
+    // paragraphs), written back as {\v ...}.
+    HiddenText,
+    // Character format of a field's result text (or of U+FFFC when the
+    // result is empty): the raw {\*\fldinst ...} group; FieldNumber tells
+    // adjacent fields apart.
+    FieldInstruction,
+    FieldNumber,
+    // Image format: the raw {\pict ...} group the image was read from, so an
+    // unchanged image is written back byte for byte; PictureSize holds the
+    // QSizeF it was shown at, to notice a change.
+    PictureGroup,
+    PictureSize,
+    // Root frame format: the file's font table ("number TAB charset TAB name"
+    // per entry, QStringList) and colour table (QStringList of "#rrggbb", ""
+    // for automatic). The writer keeps their numbers, so that \f and \cf
+    // inside kept raw groups still mean the same font and colour.
+    OriginalFonts,
+    OriginalColours
+};
+
+// Object type of the invisible U+FFFC that carries a kept group.
+constexpr int KeptObjectType = QTextFormat::UserObject + 0x52;
+
+} // namespace rtf

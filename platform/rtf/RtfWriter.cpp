@@ -1,0 +1,722 @@
+#include "RtfWriter.h"
+
+#include "RtfKept.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QSizeF>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+
+#include <cmath>
+#include <optional>
+
+using namespace rtf;
+
+namespace {
+
+constexpr double twipsPerPixel = 15.0;
+constexpr int lineLimit = 200;
+
+int twips(double px) { return int(std::lround(px * twipsPerPixel)); }
+
+// The Windows-1252 byte of a character, or -1 when it has none.
+int cp1252Byte(char16_t ch)
+{
+    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))
+        return ch;
+    switch (ch) {
+    case 0x20AC: return 0x80; case 0x201A: return 0x82; case 0x0192: return 0x83;
+    case 0x201E: return 0x84; case 0x2026: return 0x85; case 0x2020: return 0x86;
+    case 0x2021: return 0x87; case 0x02C6: return 0x88; case 0x2030: return 0x89;
+    case 0x0160: return 0x8A; case 0x2039: return 0x8B; case 0x0152: return 0x8C;
+    case 0x017D: return 0x8E; case 0x2018: return 0x91; case 0x2019: return 0x92;
+    case 0x201C: return 0x93; case 0x201D: return 0x94; case 0x2022: return 0x95;
+    case 0x2013: return 0x96; case 0x2014: return 0x97; case 0x02DC: return 0x98;
+    case 0x2122: return 0x99; case 0x0161: return 0x9A; case 0x203A: return 0x9B;
+    case 0x0153: return 0x9C; case 0x017E: return 0x9E; case 0x0178: return 0x9F;
+    default: return -1;
+    }
+}
+
+// RTF output with line lengths kept short: a line break goes in only
+// between tokens, where readers ignore it.
+class Out
+{
+public:
+    void raw(const QByteArray &bytes)
+    {
+        m_data += bytes;
+        const qsizetype nl = bytes.lastIndexOf('\n');
+        m_line = nl >= 0 ? bytes.size() - nl - 1 : m_line + bytes.size();
+    }
+    // A control word (with its parameter); a space follows when text could
+    // otherwise run into it.
+    void word(const char *name, std::optional<int> param = {})
+    {
+        breakIfLong(16);
+        m_data += '\\';
+        m_data += name;
+        m_line += qsizetype(qstrlen(name)) + 1;
+        if (param) {
+            const QByteArray n = QByteArray::number(*param);
+            m_data += n;
+            m_line += n.size();
+        }
+        m_needSpace = true;
+    }
+    void open()
+    {
+        breakIfLong(1);
+        m_data += '{';
+        ++m_line;
+        m_needSpace = false;
+    }
+    void close()
+    {
+        breakIfLong(1);
+        m_data += '}';
+        ++m_line;
+        m_needSpace = false;
+    }
+    void text(const QString &s)
+    {
+        for (const QChar qc : s)
+            character(qc.unicode());
+    }
+    void character(char16_t ch)
+    {
+        switch (ch) {
+        case u'\\': symbol("\\\\"); return;
+        case u'{': symbol("\\{"); return;
+        case u'}': symbol("\\}"); return;
+        case u'\t': word("tab"); return;
+        case 0x2028: word("line"); return;
+        case 0x2029: word("par"); return;
+        case 0x00A0: symbol("\\~"); return;
+        case 0x00AD: symbol("\\-"); return;
+        case 0x2011: symbol("\\_"); return;
+        default: break;
+        }
+        if (ch < 0x20 || ch == QChar::ObjectReplacementCharacter)
+            return;
+        if (ch < 0x80) {
+            breakIfLong(1);
+            if (m_needSpace && (ch == u' ' || isAlnum(ch) || ch == u'-'))
+                m_data += ' ', ++m_line;
+            m_needSpace = false;
+            m_data += char(ch);
+            ++m_line;
+            return;
+        }
+        const int b = cp1252Byte(ch);
+        if (b >= 0) {
+            static const char hex[] = "0123456789abcdef";
+            char buf[4] = {'\\', '\'', hex[b >> 4], hex[b & 15]};
+            symbol(QByteArray(buf, 4));
+            return;
+        }
+        word("u", int(qint16(ch)));
+        m_data += '?';
+        ++m_line;
+        m_needSpace = false;
+    }
+    void newline()
+    {
+        if (m_needSpace)
+            m_data += ' ';
+        m_data += "\r\n";
+        m_line = 0;
+        m_needSpace = false;
+    }
+    void hexData(const QByteArray &bytes)
+    {
+        static const char hex[] = "0123456789abcdef";
+        newline();
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const unsigned char b = static_cast<unsigned char>(bytes[i]);
+            m_data += hex[b >> 4];
+            m_data += hex[b & 15];
+            if ((i + 1) % 64 == 0)
+                m_data += "\r\n";
+        }
+        newline();
+    }
+    QByteArray &data() { return m_data; }
+
+private:
+    static bool isAlnum(char16_t ch)
+    {
+        return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
+    }
+    void symbol(const QByteArray &s)
+    {
+        breakIfLong(s.size());
+        m_data += s;
+        m_line += s.size();
+        m_needSpace = false;
+    }
+    void breakIfLong(qsizetype coming)
+    {
+        if (m_line + coming > lineLimit - 8)
+            newline(); // a pending space ends the control word before it
+    }
+
+    QByteArray m_data;
+    qsizetype m_line = 0;
+    bool m_needSpace = false;
+};
+
+struct RunFormat {
+    int font = 0;
+    int size = 24;
+    int fg = 0;
+    int bg = 0;
+    signed char vertical = 0;
+    bool bold = false, italic = false, underline = false, strike = false;
+    bool operator==(const RunFormat &) const = default;
+};
+
+class Writer
+{
+public:
+    explicit Writer(const QTextDocument &doc) : m_doc(doc) {}
+    QByteArray run();
+
+private:
+    void frame(QTextFrame *frame, bool inTable);
+    void table(QTextTable *table);
+    void block(const QTextBlock &block, bool inTable, bool lastInCell);
+    void blockFormat(const QTextBlockFormat &f, bool inTable);
+    void fragment(const QTextFragment &fragment);
+    void applyRun(const QTextCharFormat &f);
+    void keptObject(const QTextCharFormat &f);
+    void image(const QTextImageFormat &f);
+    void openLink(const QTextCharFormat &f);
+    void closeLink();
+    QVariant linkKey(const QTextCharFormat &f) const;
+    int fontNumber(const QString &family);
+    int colourNumber(const QColor &c);
+
+    const QTextDocument &m_doc;
+    Out m_out;
+
+    struct Font {
+        int number;
+        int charset;
+        QString name;
+    };
+    QList<Font> m_fonts;
+    QHash<QString, int> m_fontByName;
+    int m_nextFont = 0;
+    QStringList m_colours;   // index = colour number; "" = automatic
+    QHash<QString, int> m_colourByName;
+
+    std::optional<RunFormat> m_run;     // what the output's current state is
+    std::optional<RunFormat> m_runBeforeLink;
+    QVariant m_link;                    // open field: href or field number
+};
+
+QByteArray Writer::run()
+{
+    const QTextFrameFormat root = m_doc.rootFrame()->frameFormat();
+    const QStringList fonts = root.property(OriginalFonts).toStringList();
+    for (const QString &entry : fonts) {
+        const QStringList parts = entry.split(u'\t');
+        if (parts.size() != 3)
+            continue;
+        const int number = parts[0].toInt();
+        m_fonts << Font{number, parts[1].toInt(), parts[2]};
+        if (!m_fontByName.contains(parts[2]))
+            m_fontByName.insert(parts[2], number);
+        m_nextFont = qMax(m_nextFont, number + 1);
+    }
+    m_colours = root.property(OriginalColours).toStringList();
+    if (m_colours.isEmpty())
+        m_colours << QString();
+    for (int i = 0; i < m_colours.size(); ++i)
+        if (!m_colours[i].isEmpty() && !m_colourByName.contains(m_colours[i]))
+            m_colourByName.insert(m_colours[i], i);
+    const int defaultFont = fontNumber(m_doc.defaultFont().family());
+
+    frame(m_doc.rootFrame(), false);
+    closeLink();
+
+    Out head;
+    head.raw("{\\rtf1\\ansi\\ansicpg1252\\deff" + QByteArray::number(defaultFont) + "\\uc1");
+    head.newline();
+    head.open();
+    head.word("fonttbl");
+    for (const Font &f : m_fonts) {
+        head.open();
+        head.word("f", f.number);
+        head.word("fnil");
+        if (f.charset >= 0)
+            head.word("fcharset", f.charset);
+        head.text(f.name + u';');
+        head.close();
+    }
+    head.close();
+    head.newline();
+    head.open();
+    head.word("colortbl");
+    for (const QString &name : m_colours) {
+        if (!name.isEmpty()) {
+            const QColor c(name);
+            head.word("red", c.red());
+            head.word("green", c.green());
+            head.word("blue", c.blue());
+        }
+        head.raw(";");
+    }
+    head.close();
+    head.newline();
+    const QByteArray groups = root.property(DocumentGroups).toByteArray();
+    if (!groups.isEmpty())
+        head.raw(groups);
+    const QByteArray layout = root.property(PageLayout).toByteArray();
+    if (!layout.isEmpty()) {
+        head.raw(layout);
+        head.newline();
+    }
+
+    QByteArray result = head.data();
+    result += m_out.data();
+    result += "}\r\n";
+    return result;
+}
+
+void Writer::frame(QTextFrame *f, bool inTable)
+{
+    bool first = true;
+    QTextBlock pendingBlock;
+    for (QTextFrame::iterator it = f->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            if (pendingBlock.isValid()) {
+                block(pendingBlock, inTable, false);
+                pendingBlock = QTextBlock();
+            }
+            if (auto *t = qobject_cast<QTextTable *>(child); t && !inTable) {
+                table(t);
+                first = true;
+            } else {
+                frame(child, inTable); // its text, as paragraphs of their own
+            }
+            continue;
+        }
+        if (pendingBlock.isValid())
+            block(pendingBlock, inTable, false);
+        pendingBlock = it.currentBlock();
+        first = false;
+    }
+    (void)first;
+    if (pendingBlock.isValid())
+        block(pendingBlock, inTable, true);
+}
+
+void Writer::table(QTextTable *t)
+{
+    const QTextTableFormat tf = t->format();
+    const QList<QTextLength> widths = tf.columnWidthConstraints();
+    const int columns = t->columns();
+    for (int r = 0; r < t->rows(); ++r) {
+        m_out.newline();
+        m_out.word("trowd");
+        m_out.word("trgaph", 108);
+        int x = 0;
+        for (int c = 0; c < columns; ++c) {
+            double w = 0;
+            if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)
+                w = widths[c].rawValue();
+            x += w > 0 ? twips(w) : 9000 / qMax(1, columns);
+            m_out.word("clbrdrt"); m_out.word("brdrs");
+            m_out.word("clbrdrl"); m_out.word("brdrs");
+            m_out.word("clbrdrb"); m_out.word("brdrs");
+            m_out.word("clbrdrr"); m_out.word("brdrs");
+            m_out.word("cellx", x);
+        }
+        m_out.newline();
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = t->cellAt(r, c);
+            if (!cell.isValid() || cell.row() != r || cell.column() != c) {
+                m_out.word("pard");
+                m_out.word("intbl");
+                m_out.word("cell");
+                continue;
+            }
+            // A cell's blocks; nested frames in it are written as paragraphs.
+            QTextBlock pending;
+            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+                if (QTextFrame *child = it.currentFrame()) {
+                    if (pending.isValid())
+                        block(pending, true, false);
+                    pending = QTextBlock();
+                    frame(child, true);
+                    continue;
+                }
+                if (pending.isValid())
+                    block(pending, true, false);
+                pending = it.currentBlock();
+            }
+            if (pending.isValid())
+                block(pending, true, true);
+            else {
+                m_out.word("pard");
+                m_out.word("intbl");
+                m_out.word("cell");
+            }
+        }
+        m_out.word("row");
+        m_out.newline();
+    }
+}
+
+void Writer::block(const QTextBlock &b, bool inTable, bool last)
+{
+    m_out.newline();
+    blockFormat(b.blockFormat(), inTable);
+    if (QTextList *list = b.textList()) {
+        // Automatic numbering becomes its text, as word processors write it
+        // for readers without list support.
+        m_out.open();
+        m_out.word("listtext");
+        m_out.text(list->itemText(b));
+        m_out.word("tab");
+        m_out.close();
+    }
+    bool any = false;
+    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fr = it.fragment();
+        if (fr.isValid()) {
+            fragment(fr);
+            any = true;
+        }
+    }
+    if (!any)
+        applyRun(b.charFormat());
+    closeLink();
+    if (inTable && last)
+        m_out.word("cell");
+    else if (!last || inTable || b.next().isValid())
+        m_out.word("par");
+}
+
+void Writer::blockFormat(const QTextBlockFormat &f, bool inTable)
+{
+    m_out.word("pard");
+    if (inTable)
+        m_out.word("intbl");
+    const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter)
+        m_out.word("qc");
+    else if (a & Qt::AlignJustify)
+        m_out.word("qj");
+    else if ((a & Qt::AlignRight) || ((a & Qt::AlignTrailing) && !(a & Qt::AlignAbsolute)))
+        m_out.word("qr");
+    if (f.leftMargin() != 0)
+        m_out.word("li", twips(f.leftMargin()));
+    if (f.rightMargin() != 0)
+        m_out.word("ri", twips(f.rightMargin()));
+    if (f.textIndent() != 0)
+        m_out.word("fi", twips(f.textIndent()));
+    if (f.topMargin() != 0)
+        m_out.word("sb", twips(f.topMargin()));
+    if (f.bottomMargin() != 0)
+        m_out.word("sa", twips(f.bottomMargin()));
+    switch (QTextBlockFormat::LineHeightTypes(f.lineHeightType())) {
+    case QTextBlockFormat::ProportionalHeight:
+        if (f.lineHeight() > 0 && f.lineHeight() != 100) {
+            m_out.word("sl", int(std::lround(f.lineHeight() * 240.0 / 100.0)));
+            m_out.word("slmult", 1);
+        }
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        m_out.word("sl", twips(f.lineHeight()));
+        m_out.word("slmult", 0);
+        break;
+    case QTextBlockFormat::FixedHeight:
+        m_out.word("sl", -twips(f.lineHeight()));
+        m_out.word("slmult", 0);
+        break;
+    default:
+        break;
+    }
+    for (const QTextOption::Tab &tab : f.tabPositions()) {
+        switch (tab.type) {
+        case QTextOption::RightTab: m_out.word("tqr"); break;
+        case QTextOption::CenterTab: m_out.word("tqc"); break;
+        case QTextOption::DelimiterTab: m_out.word("tqdec"); break;
+        default: break;
+        }
+        m_out.word("tx", twips(tab.position));
+    }
+}
+
+QVariant Writer::linkKey(const QTextCharFormat &f) const
+{
+    if (f.isAnchor() && !f.anchorHref().isEmpty())
+        return f.anchorHref();
+    if (f.hasProperty(FieldInstruction) && !f.isImageFormat()
+        && f.objectType() != KeptObjectType)
+        return f.property(FieldNumber).toInt();
+    return {};
+}
+
+void Writer::openLink(const QTextCharFormat &f)
+{
+    const QVariant key = linkKey(f);
+    if (key == m_link)
+        return;
+    closeLink();
+    if (!key.isValid())
+        return;
+    m_runBeforeLink = m_run;
+    m_out.open();
+    m_out.word("field");
+    if (key.typeId() == QMetaType::QString) {
+        QString href = key.toString();
+        m_out.open();
+        m_out.raw("\\*");
+        m_out.word("fldinst");
+        QString inst = QStringLiteral("HYPERLINK ");
+        const qsizetype hash = href.indexOf(u'#');
+        if (hash == 0) {
+            inst += QStringLiteral("\\l \"%1\"").arg(href.mid(1));
+        } else if (hash > 0 && !href.contains(u':')) {
+            inst += QStringLiteral("\"%1\" \\l \"%2\"").arg(href.left(hash), href.mid(hash + 1));
+        } else {
+            inst += u'"' + href + u'"';
+        }
+        m_out.text(inst);
+        m_out.close();
+    } else {
+        m_out.raw(f.property(FieldInstruction).toByteArray());
+    }
+    m_out.open();
+    m_out.word("fldrslt");
+    m_link = key;
+}
+
+void Writer::closeLink()
+{
+    if (!m_link.isValid())
+        return;
+    m_out.close();
+    m_out.close();
+    m_link = QVariant();
+    m_run = m_runBeforeLink;
+}
+
+void Writer::fragment(const QTextFragment &fr)
+{
+    const QTextCharFormat f = fr.charFormat();
+    const QString text = fr.text();
+    if (f.isImageFormat()) {
+        closeLink();
+        const QTextImageFormat img = f.toImageFormat();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            image(img);
+        return;
+    }
+    if (f.objectType() == KeptObjectType) {
+        closeLink();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text.at(i) == QChar::ObjectReplacementCharacter)
+                keptObject(f);
+        return;
+    }
+    openLink(f);
+    applyRun(f);
+    m_out.text(text);
+}
+
+void Writer::keptObject(const QTextCharFormat &f)
+{
+    if (f.hasProperty(InlineGroup)) {
+        m_out.raw(f.property(InlineGroup).toByteArray());
+        return;
+    }
+    if (f.hasProperty(HiddenText)) {
+        m_out.open();
+        m_out.word("v");
+        m_out.text(f.property(HiddenText).toString());
+        m_out.close();
+        return;
+    }
+    if (f.hasProperty(FieldInstruction)) {
+        m_out.open();
+        m_out.word("field");
+        m_out.raw(f.property(FieldInstruction).toByteArray());
+        m_out.open();
+        m_out.word("fldrslt");
+        m_out.close();
+        m_out.close();
+    }
+}
+
+void Writer::image(const QTextImageFormat &f)
+{
+    const QSizeF shown(f.width(), f.height());
+    if (f.hasProperty(PictureGroup) && f.property(PictureSize).toSizeF() == shown) {
+        m_out.raw(f.property(PictureGroup).toByteArray());
+        return;
+    }
+    const QVariant res = m_doc.resource(QTextDocument::ImageResource, QUrl(f.name()));
+    QImage img;
+    if (res.typeId() == QMetaType::QImage)
+        img = res.value<QImage>();
+    else if (res.typeId() == QMetaType::QPixmap)
+        img = res.value<QPixmap>().toImage();
+    else if (res.typeId() == QMetaType::QByteArray)
+        img.loadFromData(res.toByteArray());
+    if (img.isNull())
+        return;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    const double w = f.width() > 0 ? f.width() : img.width();
+    const double h = f.height() > 0 ? f.height() : img.height();
+    m_out.open();
+    m_out.word("pict");
+    m_out.word("pngblip");
+    m_out.word("picw", img.width());
+    m_out.word("pich", img.height());
+    m_out.word("picwgoal", twips(w));
+    m_out.word("pichgoal", twips(h));
+    m_out.hexData(png);
+    m_out.close();
+}
+
+void Writer::applyRun(const QTextCharFormat &f)
+{
+    RunFormat r;
+    const QStringList families = f.fontFamilies().toStringList();
+    r.font = fontNumber(families.isEmpty() ? m_doc.defaultFont().family() : families.first());
+    const double pt = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
+                                                                 : m_doc.defaultFont().pointSizeF();
+    r.size = pt > 0 ? int(std::lround(pt * 2)) : 24;
+    r.bold = f.fontWeight() >= QFont::DemiBold;
+    r.italic = f.fontItalic();
+    r.underline = f.fontUnderline() || f.underlineStyle() != QTextCharFormat::NoUnderline;
+    r.strike = f.fontStrikeOut();
+    r.vertical = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
+        : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? -1 : 0;
+    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+        r.fg = colourNumber(f.foreground().color());
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+        r.bg = colourNumber(f.background().color());
+    if (m_run && *m_run == r)
+        return;
+    m_out.word("plain");
+    m_out.word("f", r.font);
+    m_out.word("fs", r.size);
+    if (r.bold)
+        m_out.word("b");
+    if (r.italic)
+        m_out.word("i");
+    if (r.underline)
+        m_out.word("ul");
+    if (r.strike)
+        m_out.word("strike");
+    if (r.vertical > 0)
+        m_out.word("super");
+    else if (r.vertical < 0)
+        m_out.word("sub");
+    if (r.fg)
+        m_out.word("cf", r.fg);
+    if (r.bg) {
+        m_out.word("cb", r.bg);
+        m_out.word("chcbpat", r.bg);
+    }
+    m_run = r;
+}
+
+int Writer::fontNumber(const QString &family)
+{
+    const auto it = m_fontByName.constFind(family);
+    if (it != m_fontByName.constEnd())
+        return *it;
+    const int number = m_nextFont++;
+    m_fonts << Font{number, -1, family};
+    m_fontByName.insert(family, number);
+    return number;
+}
+
+int Writer::colourNumber(const QColor &c)
+{
+    const QString name = c.name();
+    const auto it = m_colourByName.constFind(name);
+    if (it != m_colourByName.constEnd())
+        return *it;
+    m_colours << name;
+    const int number = int(m_colours.size()) - 1;
+    m_colourByName.insert(name, number);
+    return number;
+}
+
+void collectLosses(QTextFrame *frame, const QTextDocument &doc, QStringList &out, int depth)
+{
+    auto add = [&out](const QString &what) {
+        if (!out.contains(what))
+            out << what;
+    };
+    for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            if (auto *t = qobject_cast<QTextTable *>(child)) {
+                if (depth > 0)
+                    add(QStringLiteral("Verschachtelte Tabellen (ihr Text bleibt erhalten)"));
+                for (int r = 0; r < t->rows(); ++r)
+                    for (int c = 0; c < t->columns(); ++c) {
+                        const QTextTableCell cell = t->cellAt(r, c);
+                        if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
+                            add(QStringLiteral("Verbundene Tabellenzellen"));
+                    }
+            } else {
+                add(QStringLiteral("Textrahmen (ihr Text bleibt erhalten)"));
+            }
+            collectLosses(child, doc, out, depth + 1);
+            continue;
+        }
+        const QTextBlock b = it.currentBlock();
+        if (b.textList())
+            add(QStringLiteral("Automatische Aufzählungen (die Zeichen bleiben als Text)"));
+        if (b.blockFormat().hasProperty(QTextFormat::BackgroundBrush))
+            add(QStringLiteral("Absatzhintergründe"));
+        for (QTextBlock::iterator fi = b.begin(); !fi.atEnd(); ++fi) {
+            const QTextCharFormat f = fi.fragment().charFormat();
+            if (f.fontOverline())
+                add(QStringLiteral("Überstreichungen"));
+            if (f.hasProperty(QTextFormat::FontLetterSpacing) || f.hasProperty(QTextFormat::FontWordSpacing))
+                add(QStringLiteral("Zeichen- und Wortabstände"));
+            if (f.isImageFormat()) {
+                const QTextImageFormat img = f.toImageFormat();
+                const bool raw = img.hasProperty(PictureGroup)
+                    && img.property(PictureSize).toSizeF() == QSizeF(img.width(), img.height());
+                if (!raw && !doc.resource(QTextDocument::ImageResource, QUrl(img.name())).isValid())
+                    add(QStringLiteral("Bilder ohne Bilddaten"));
+            }
+        }
+    }
+}
+
+} // namespace
+
+QByteArray writeRtf(const QTextDocument &doc)
+{
+    return Writer(doc).run();
+}
+
+QStringList rtfLosses(const QTextDocument &doc)
+{
+    QStringList out;
+    collectLosses(doc.rootFrame(), doc, out, 0);
+    return out;
+}

@@ -4,7 +4,10 @@
 // ScriptedDialoge that answers from a script and records what was asked.
 
 #include <QFlags>
+#include <QFont>
 #include <QString>
+
+#include <optional>
 
 enum class MeldungsArt { Warnung, Bestaetigung };
 
@@ -25,6 +28,23 @@ public:
     // The program's error box: caption "Tarvek Pagolin 1", error icon, "OK".
     // The text is shown as given; callers use mitSchlusspunkt() first.
     virtual void fehlerBox(const QString &text) = 0;
+
+    // The open dialog ("*.txt  (Textdateien)", "*.* (Alle Dateien)"), starting
+    // with the given name; accepts names that do not exist. Empty on cancel.
+    virtual std::optional<QString> oeffnenDialog(const QString &startName) = 0;
+
+    // The save dialog ("*.txt (Textdatei)" = filter 1, "*.rtf (Rich Text
+    // Format)" = filter 2), starting with the given name and filter; the folder
+    // must exist, an existing file is replaced without a question, and no
+    // extension is appended. Empty on cancel.
+    struct SpeicherWahl {
+        QString name;
+        int filter = 1;
+    };
+    virtual std::optional<SpeicherWahl> speichernDialog(const QString &startName, int filter) = 0;
+
+    // The font dialog, starting from the given font. Empty on cancel.
+    virtual std::optional<QFont> schriftDialog(const QFont &start) = 0;
 };
 
 // The error box's full-stop rule: a full stop is appended when the text's

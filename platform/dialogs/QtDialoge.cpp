@@ -1,5 +1,7 @@
 #include "QtDialoge.h"
 
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -52,4 +54,53 @@ void QtDialoge::fehlerBox(const QString &text)
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
+}
+
+// Qt takes the last parentheses of a filter as its patterns, so each filter
+// carries its pattern once more at the end; the dialog hides that part.
+static const QStringList oeffnenFilter = {QStringLiteral("*.txt  (Textdateien) (*.txt)"),
+                                          QStringLiteral("*.* (Alle Dateien) (*)")};
+static const QStringList speichernFilter = {QStringLiteral("*.txt (Textdatei) (*.txt)"),
+                                            QStringLiteral("*.rtf (Rich Text Format) (*.rtf)")};
+
+std::optional<QString> QtDialoge::oeffnenDialog(const QString &startName)
+{
+    QFileDialog dialog(m_parent, QStringLiteral("Öffnen"));
+    dialog.setObjectName(QStringLiteral("OffnenDialog"));
+    dialog.setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(oeffnenFilter);
+    if (!startName.isEmpty())
+        dialog.selectFile(startName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+std::optional<Dialoge::SpeicherWahl> QtDialoge::speichernDialog(const QString &startName, int filter)
+{
+    QFileDialog dialog(m_parent, QStringLiteral("Speichern unter"));
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::DontConfirmOverwrite
+                      | QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(speichernFilter);
+    dialog.selectNameFilter(speichernFilter.value(filter - 1, speichernFilter.first()));
+    if (!startName.isEmpty())
+        dialog.selectFile(startName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return SpeicherWahl{dialog.selectedFiles().first(), int(speichernFilter.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+std::optional<QFont> QtDialoge::schriftDialog(const QFont &start)
+{
+    QFontDialog dialog(start, m_parent);
+    dialog.setObjectName(QStringLiteral("FontDialog"));
+    dialog.setWindowTitle(QStringLiteral("Schriftart"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedFont();
 }

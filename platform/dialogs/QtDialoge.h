@@ -12,6 +12,9 @@ public:
 
     Knopf meldung(MeldungsArt art, const QString &text, Knoepfe knoepfe) override;
     void fehlerBox(const QString &text) override;
+    std::optional<QString> oeffnenDialog(const QString &startName) override;
+    std::optional<SpeicherWahl> speichernDialog(const QString &startName, int filter) override;
+    std::optional<QFont> schriftDialog(const QFont &start) override;
 
 private:
     QWidget *m_parent;

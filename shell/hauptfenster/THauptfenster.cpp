@@ -1,5 +1,7 @@
 #include "THauptfenster.h"
 
+#include "AboutBox.h"
+#include "Dateibefehle.h"
 #include "Dialoge.h"
 #include "Einstellungen.h"
 #include "Fehler.h"
@@ -73,6 +75,10 @@ void THauptfenster::baueOberflaeche()
     setStatusBar(m_status);
 
     m_seiten = new Seiten(m_kartei, this);
+    m_dateibefehle = std::make_unique<Dateibefehle>(
+        *m_seiten, *m_dialoge, *m_status,
+        Dateibefehle::Fenster{[this](const QString &pfad) { Offnen(pfad); }, [this] { close(); },
+                              [this] { Statusupdate(); }});
     connect(m_kartei, &QTabWidget::currentChanged, this, &THauptfenster::KarteiChange);
 
     resize(536, 344);
@@ -98,6 +104,9 @@ void THauptfenster::befehl(const std::function<void()> &aktion)
         aktion();
     } catch (const Fehler &f) {
         zeigeFehler(f.text());
+    } catch (const SpeichernAbgelehnt &) {
+        // The user declined a save at one of its questions: the command ends
+        // there, and there is nothing to report.
     } catch (const std::exception &e) {
         zeigeFehler(QString::fromLocal8Bit(e.what()));
     }
@@ -154,11 +163,10 @@ void THauptfenster::Offnen(const QString &pfad)
     editor->setWordWrap(m_zeilenumbruch->isChecked());
     setzeSchrift(editor);
     verbindeEditor(editor);
-    if (pfad.isEmpty()) {
-        m_seiten->Dateinamen.append(Seiten::Unbenannt);
-    } else {
-        m_seiten->Dateinamen.append(pfad);
-    }
+    if (pfad.isEmpty())
+        m_dateibefehle->bindeUnbenannt(*editor);
+    else
+        m_dateibefehle->binde(*editor, pfad);
     m_seiten->KarteiBelegt = true;
     editor->setBeschriftung(m_seiten->titel(m_seiten->indexVon(editor)));
     editor->setContextMenu(m_popup);
@@ -185,7 +193,15 @@ void THauptfenster::KeyUp(int)
 
 void THauptfenster::closeEvent(QCloseEvent *event)
 {
-    event->accept();
+    // Closing by the title bar, the window manager or the end of the session
+    // runs the steps of "Beenden", so no modified page is lost unasked. A save
+    // that fails or is declined there keeps the window open.
+    if (!m_dateibefehle->beendet())
+        befehl([this] { m_dateibefehle->beenden(); });
+    if (m_dateibefehle->beendet())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void THauptfenster::showEvent(QShowEvent *event)
@@ -206,18 +222,50 @@ void THauptfenster::HMNeuClick()
     Offnen(QString());
 }
 
+void THauptfenster::HMOeffnenClick()
+{
+    m_dateibefehle->oeffnen();
+}
+
+void THauptfenster::HMSchliessenClick()
+{
+    m_dateibefehle->schliessen();
+}
+
+void THauptfenster::HMSpeichernClick()
+{
+    m_dateibefehle->speichern();
+}
+
+void THauptfenster::HMSpeichernalsClick()
+{
+    m_dateibefehle->speichernAls();
+}
+
+void THauptfenster::HMSpeichernAlleClick()
+{
+    m_dateibefehle->speichernAlle();
+}
+
+void THauptfenster::HMBeendenClick()
+{
+    m_dateibefehle->beenden();
+}
+
+void THauptfenster::HMSystemClick()
+{
+    m_dateibefehle->systemdateien();
+}
+
+void THauptfenster::Info1Click()
+{
+    zeigeAboutBox(this);
+}
+
 // Commands whose subsystems are built elsewhere; they are wired here.
-void THauptfenster::HMOeffnenClick() {}
-void THauptfenster::HMSchliessenClick() {}
-void THauptfenster::HMSpeichernClick() {}
-void THauptfenster::HMSpeichernalsClick() {}
-void THauptfenster::HMSpeichernAlleClick() {}
 void THauptfenster::HMDruckenClick() {}
 void THauptfenster::HMDruckereinrichtungClick() {}
-void THauptfenster::HMBeendenClick() {}
 void THauptfenster::HMErsetzenClick() {}
 void THauptfenster::HMSchriftartClick() {}
 void THauptfenster::HMDatumClick() {}
 void THauptfenster::HMZeitClick() {}
-void THauptfenster::HMSystemClick() {}
-void THauptfenster::Info1Click() {}

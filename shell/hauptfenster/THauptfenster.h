@@ -13,6 +13,7 @@
 
 #include "Dialoge.h"
 
+class Dateibefehle;
 class Einstellungen;
 class QAction;
 class QMenu;
@@ -44,6 +45,7 @@ public:
     Seiten &seiten() const { return *m_seiten; }
     Einstellungen *einstellungen() const { return m_einstellungen.get(); }
     Dialoge &dialoge() const { return *m_dialoge; }
+    Dateibefehle &dateibefehle() const { return *m_dateibefehle; }
     StatusZeile *statusZeile() const { return m_status; }
     QTabWidget *kartei() const { return m_kartei; }
     QMenu *popupMenu() const { return m_popup; }
@@ -96,6 +98,7 @@ private:
     std::unique_ptr<Dialoge> m_dialoge;
     std::unique_ptr<Einstellungen> m_einstellungen;
     Seiten *m_seiten = nullptr;
+    std::unique_ptr<Dateibefehle> m_dateibefehle;
     QTabWidget *m_kartei = nullptr;
     StatusZeile *m_status = nullptr;
     QMenu *m_popup = nullptr;

@@ -1,0 +1,325 @@
+#include "Dateibefehle.h"
+
+#include "Dateien.h"
+#include "Fehler.h"
+#include "Formatierung.h"
+#include "Laufwerke.h"
+#include "Pfadnamen.h"
+#include "RichEdit.h"
+#include "RtfReader.h"
+#include "RtfWriter.h"
+#include "Seiten.h"
+#include "StatusZeile.h"
+
+#include <QFileInfo>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+const QString ladeWarnung = QStringLiteral("Datei kann nicht geladen werden!");
+
+// The local file behind a path: drive paths through the drive map.
+QString lokalerPfad(const QString &pfad)
+{
+    const QString lokal = loeseLaufwerkspfad(pfad);
+    return lokal.isEmpty() ? pfad : lokal;
+}
+
+QString zeichenBeschreibung(char32_t zeichen)
+{
+    const QString code = QStringLiteral("U+%1").arg(uint(zeichen), 4, 16, QLatin1Char('0')).toUpper();
+    if (zeichen < 0x20 || (zeichen >= 0xD800 && zeichen <= 0xDFFF))
+        return code;
+    return QStringLiteral("„%1“ (%2)").arg(QString::fromUcs4(&zeichen, 1), code);
+}
+
+} // namespace
+
+Dateibefehle::Dateibefehle(Seiten &seiten, Dialoge &dialoge, StatusZeile &status, Fenster fenster)
+    : m_seiten(seiten)
+    , m_dialoge(dialoge)
+    , m_status(status)
+    , m_fenster(std::move(fenster))
+{
+}
+
+Dateibefehle::Seitendatei &Dateibefehle::datei(const RichEdit &editor)
+{
+    return m_dateien[editor.objectName()];
+}
+
+bool Dateibefehle::hatDatei(const RichEdit &editor) const
+{
+    return m_dateien.value(editor.objectName()).gebunden;
+}
+
+bool Dateibefehle::frage(MeldungsArt art, const QString &text)
+{
+    return m_dialoge.meldung(art, text, Knopf::Ja | Knopf::Nein) == Knopf::Ja;
+}
+
+void Dateibefehle::waehleSeite(int index)
+{
+    if (index >= 0 && index < m_seiten.anzahl())
+        m_seiten.kartei()->setCurrentIndex(index);
+}
+
+void Dateibefehle::bindeUnbenannt(RichEdit &editor)
+{
+    m_seiten.Dateinamen.append(Seiten::Unbenannt);
+    datei(editor) = Seitendatei{};
+}
+
+void Dateibefehle::binde(RichEdit &editor, const QString &pfad)
+{
+    m_seiten.Dateinamen.append(pfad);
+    const int index = m_seiten.indexVon(&editor);
+    m_seiten.setzeTitel(index, dateinamenTeil(pfad));
+    editor.setBeschriftung(dateinamenTeil(pfad));
+    editor.setPlainText(!istRtfName(pfad));
+    Seitendatei &d = datei(editor);
+    d = Seitendatei{};
+    d.gebunden = true;
+    try {
+        lade(editor, pfad);
+    } catch (const std::exception &) {
+        // Whatever went wrong, the page stays bound to its path.
+        m_dialoge.meldung(MeldungsArt::Warnung, ladeWarnung, Knopf::Ja);
+    }
+    editor.setModified(false);
+}
+
+void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
+{
+    const QByteArray bytes = leseDatei(lokalerPfad(pfad));
+    if (!editor.isPlainText() && looksLikeRtf(bytes)) {
+        auto *doc = new QTextDocument;
+        doc->setDefaultFont(editor.editorFont());
+        const RtfReadResult ergebnis = readRtf(bytes, *doc);
+        if (ergebnis.status != RtfReadResult::Status::NotRtf) {
+            editor.takeDocument(doc);
+            if (ergebnis.status == RtfReadResult::Status::Damaged)
+                m_dialoge.meldung(MeldungsArt::Warnung, ladeWarnung, Knopf::Ja);
+            return;
+        }
+        delete doc;
+    }
+
+    // Plain text: the editor shows the lines; the page remembers the encoding
+    // and, where the file mixes them, every line's own line end.
+    DekodierterText t = dekodiere(bytes);
+    if (t.zeilenenden.last() != Zeilenende::Keins) {
+        t.text.append(u'\n');
+        t.zeilenenden.append(Zeilenende::Keins);
+    }
+    Seitendatei &d = datei(editor);
+    d.format = t.format;
+    d.gemischteEnden = false;
+    for (qsizetype i = 0; i + 1 < t.zeilenenden.size(); ++i) {
+        if (t.zeilenenden[i] != t.format.standardEnde) {
+            d.gemischteEnden = true;
+            break;
+        }
+    }
+    editor.setText(t.text);
+    if (d.gemischteEnden) {
+        qsizetype zeile = 0;
+        for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next(), ++zeile)
+            b.setUserState(zeile < t.zeilenenden.size() ? int(t.zeilenenden[zeile]) : -1);
+    }
+}
+
+QByteArray Dateibefehle::alsText(RichEdit &editor, Seitendatei &d)
+{
+    QString text = editor.text();
+    if (!editor.isPlainText()) {
+        // Object and table marks of a rich page are no characters of the text.
+        text.remove(QChar::ObjectReplacementCharacter);
+        text.remove(QChar(0xFDD0));
+        text.remove(QChar(0xFDD1));
+    }
+    QList<Zeilenende> enden;
+    if (d.gemischteEnden && editor.isPlainText()) {
+        for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next()) {
+            const int zustand = b.userState();
+            const bool bekannt = zustand >= int(Zeilenende::LF) && zustand <= int(Zeilenende::CR);
+            enden.append(bekannt ? Zeilenende(zustand) : d.format.standardEnde);
+        }
+        enden.last() = Zeilenende::Keins;
+    }
+    TextFormat format = d.format;
+    try {
+        return kodiere(text, enden, format);
+    } catch (const NichtKodierbar &n) {
+        const QString frageText = QStringLiteral("Das Zeichen %1 kann in der Kodierung %2 nicht gespeichert werden.\n"
+                                                 "Soll die Datei als UTF-8 gespeichert werden?")
+                                      .arg(zeichenBeschreibung(n.zeichen), kodierungsName(format.kodierung));
+        if (!frage(MeldungsArt::Bestaetigung, frageText))
+            throw SpeichernAbgelehnt();
+        format.kodierung = Kodierung::Utf8;
+        format.bom = false;
+        format.restbyte.clear();
+        QByteArray bytes = kodiere(text, enden, format);
+        d.format = format;
+        return bytes;
+    }
+}
+
+QByteArray Dateibefehle::alsRtf(RichEdit &editor)
+{
+    const QStringList verluste = rtfLosses(*editor.document());
+    if (!verluste.isEmpty()) {
+        const QString frageText = QStringLiteral("Im RTF-Format kann nicht gespeichert werden: %1.\nTrotzdem speichern?")
+                                      .arg(verluste.join(QStringLiteral(", ")));
+        if (!frage(MeldungsArt::Bestaetigung, frageText))
+            throw SpeichernAbgelehnt();
+    }
+    return writeRtf(*editor.document());
+}
+
+void Dateibefehle::schreibe(RichEdit &editor, const QString &pfad)
+{
+    const bool rtf = istRtfName(pfad);
+    QByteArray bytes;
+    if (rtf) {
+        bytes = alsRtf(editor);
+    } else {
+        if (!editor.isPlainText() && traegtFormatierung(*editor.document())) {
+            const QString frageText =
+                QStringLiteral("„%1“ wird als reiner Text gespeichert; die Formatierung geht dabei verloren.\n"
+                               "Trotzdem speichern?")
+                    .arg(dateinamenTeil(pfad));
+            if (!frage(MeldungsArt::Bestaetigung, frageText))
+                throw SpeichernAbgelehnt();
+        }
+        Seitendatei kopie = datei(editor);
+        bytes = alsText(editor, kopie);
+        speichereDatei(lokalerPfad(pfad), bytes);
+        datei(editor).format = kopie.format;
+        fertigGespeichert(editor, pfad);
+        return;
+    }
+    speichereDatei(lokalerPfad(pfad), bytes);
+    fertigGespeichert(editor, pfad);
+}
+
+void Dateibefehle::fertigGespeichert(RichEdit &editor, const QString &pfad)
+{
+    // After a save the page's mode follows its file name.
+    editor.setPlainText(!istRtfName(pfad));
+    editor.setModified(false);
+    datei(editor).gebunden = true;
+    m_status.setzePanel(2, StatusZeile::Unveraendert);
+}
+
+void Dateibefehle::oeffnen()
+{
+    const std::optional<QString> name = m_dialoge.oeffnenDialog(m_letzterOeffnenName);
+    if (!name)
+        return;
+    m_letzterOeffnenName = *name;
+    m_fenster.offnen(*name);
+}
+
+void Dateibefehle::systemdateien()
+{
+    static const QStringList pfade = {
+        QStringLiteral("C:\\Config.sys"),         QStringLiteral("C:\\Autoexec.bat"),
+        QStringLiteral("C:\\Windows\\System.ini"), QStringLiteral("C:\\Windows\\Win.ini"),
+        QStringLiteral("C:\\Windows\\MSMail.ini"), QStringLiteral("C:\\Windows\\Protocol.ini"),
+    };
+    for (const QString &pfad : pfade) {
+        const QString lokal = loeseLaufwerkspfad(pfad);
+        if (!lokal.isEmpty() && QFileInfo(lokal).isFile())
+            m_fenster.offnen(pfad);
+    }
+    // Always six back, whatever was opened.
+    waehleSeite(m_seiten.aktuellerIndex() - 6);
+}
+
+void Dateibefehle::speichern()
+{
+    RichEdit *editor = m_seiten.aktuellerEditor();
+    if (!hatDatei(*editor)) {
+        speichernAls();
+        return;
+    }
+    schreibe(*editor, m_seiten.Dateinamen.at(m_seiten.aktuellerIndex()));
+}
+
+void Dateibefehle::speichernAls()
+{
+    RichEdit *editor = m_seiten.aktuellerEditor();
+    const std::optional<Dialoge::SpeicherWahl> wahl = m_dialoge.speichernDialog(m_letzterSpeichernName, m_letzterFilter);
+    if (!wahl)
+        return;
+    m_letzterSpeichernName = wahl->name;
+    m_letzterFilter = wahl->filter;
+    QString name = wahl->name;
+    if (erweiterung(name).isEmpty())
+        name += wahl->filter == 2 ? QStringLiteral(".rtf") : QStringLiteral(".txt");
+    const int index = m_seiten.aktuellerIndex();
+    m_seiten.Dateinamen[index] = name;
+    m_seiten.setzeTitel(index, dateinamenTeil(name));
+    editor->setBeschriftung(dateinamenTeil(name));
+    schreibe(*editor, name);
+}
+
+void Dateibefehle::speichernAlle()
+{
+    const int gemerkt = m_seiten.aktuellerIndex();
+    const int anzahl = m_seiten.anzahl();
+    for (int i = 0; i < anzahl; ++i) {
+        if (!m_seiten.editor(i)->isModified())
+            continue;
+        waehleSeite(i);
+        speichern();
+    }
+    waehleSeite(gemerkt);
+}
+
+void Dateibefehle::schliessen()
+{
+    RichEdit *editor = m_seiten.aktuellerEditor();
+    if (editor->isModified()
+        && frage(MeldungsArt::Warnung,
+                 QStringLiteral("Datei nicht gesichert! Soll die Datei vor dem Schließen gesichert werden?")))
+        speichern();
+
+    if (!editor->isModified() || frage(MeldungsArt::Warnung, QStringLiteral("Karteikarte wirklich schließen?"))) {
+        m_seiten.SchliessenLaeuft = true;
+        m_dateien.remove(editor->objectName());
+        m_seiten.entferneSeite(m_seiten.aktuellerIndex());
+        if (m_seiten.anzahl() > 0) {
+            waehleSeite(m_seiten.anzahl() - 1);
+        } else if (frage(MeldungsArt::Warnung, QStringLiteral("Tarvek Pagolin 1 beenden?"))) {
+            m_beendet = true;
+            m_fenster.schliessen();
+        } else {
+            m_fenster.offnen(QString());
+        }
+    }
+    m_seiten.SchliessenLaeuft = false;
+    if (m_seiten.aktuellerIndex() >= 0)
+        m_fenster.statusupdate();
+}
+
+void Dateibefehle::beenden()
+{
+    const int gemerkt = m_seiten.aktuellerIndex();
+    const int anzahl = m_seiten.anzahl();
+    for (int i = 0; i < anzahl; ++i) {
+        waehleSeite(i);
+        if (m_seiten.editor(i)->isModified()
+            && frage(MeldungsArt::Bestaetigung, QStringLiteral("Datei noch ungesichert? Soll sie jetzt gesichert werden?")))
+            speichern();
+    }
+    waehleSeite(gemerkt);
+    // From here on nothing may look at the pages' lists.
+    m_beendet = true;
+    m_seiten.Dateinamen.clear();
+    m_seiten.Editornamen.clear();
+    m_fenster.schliessen();
+}

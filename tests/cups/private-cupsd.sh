@@ -3,15 +3,18 @@
 # default printer. It listens only on a Unix socket inside DIR and keeps its
 # spool, logs and state there; the system's own scheduler is left alone.
 #
-#   private-cupsd.sh start DIR QUEUE   starts cupsd, adds QUEUE (cups-pdf, output
+#   private-cupsd.sh start DIR QUEUE [PID]
+#                                      starts cupsd, adds QUEUE (cups-pdf, output
 #                                      into DIR/pdf) and makes it the default;
-#                                      prints the socket path on success
+#                                      prints the socket path on success. With
+#                                      PID, everything is stopped also when that
+#                                      process ends without calling stop.
 #   private-cupsd.sh stop DIR QUEUE    stops that cupsd and removes the queue's
 #                                      cups-pdf configuration
 # Exit code 77 on start means "cannot run here" (no cupsd, no cups-pdf, not
 # allowed to configure cups-pdf); the caller skips its tests then.
 set -u
-cmd=${1:-}; dir=${2:-}; queue=${3:-}
+cmd=${1:-}; dir=${2:-}; queue=${3:-}; watch=${4:-}
 [ -n "$cmd" ] && [ -n "$dir" ] && [ -n "$queue" ] || { echo "usage: $0 start|stop DIR QUEUE" >&2; exit 2; }
 
 # cups-pdf reads a queue's own configuration from this fixed place.
@@ -103,4 +106,13 @@ lpadmin -p "$queue" -v "cups-pdf:/$queue" -E -m lsb/usr/cups-pdf/CUPS-PDF_opt.pp
     || lpadmin -p "$queue" -v "cups-pdf:/$queue" -E -P "$ppd" 2>>"$dir/log/lpadmin.out" \
     || skip "lpadmin could not add the queue: $(cat "$dir/log/lpadmin.out")"
 lpadmin -d "$queue" 2>>"$dir/log/lpadmin.out" || skip "lpadmin could not make $queue the default"
+
+# A crashed or killed test must not leave the scheduler running.
+if [ -n "$watch" ]; then
+    (
+        while kill -0 "$watch" 2>/dev/null && [ -f "$dir/cupsd.pid" ]; do sleep 1; done
+        stop
+    ) </dev/null >/dev/null 2>&1 &
+    disown
+fi
 echo "$sock"

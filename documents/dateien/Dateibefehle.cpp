@@ -20,6 +20,10 @@ namespace {
 
 const QString ladeWarnung = QStringLiteral("Datei kann nicht geladen werden!");
 
+// Block state of a paragraph that ended in a paragraph separator (U+2029) in
+// the file; other blocks hold their Zeilenende.
+constexpr int AbsatztrennerZustand = 100;
+
 // The local file behind a path: drive paths through the drive map.
 QString lokalerPfad(const QString &pfad)
 {
@@ -116,18 +120,24 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
     }
     Seitendatei &d = datei(editor);
     d.format = t.format;
-    d.gemischteEnden = false;
-    for (qsizetype i = 0; i + 1 < t.zeilenenden.size(); ++i) {
-        if (t.zeilenenden[i] != t.format.standardEnde) {
-            d.gemischteEnden = true;
-            break;
-        }
-    }
+    // A paragraph separator (U+2029) in the text becomes a paragraph break in
+    // the editor, like a line end; the block remembers which it was.
+    const bool mitAbsatztrennern = t.text.contains(QChar::ParagraphSeparator);
+    d.gemischteEnden = mitAbsatztrennern;
+    for (qsizetype i = 0; !d.gemischteEnden && i + 1 < t.zeilenenden.size(); ++i)
+        d.gemischteEnden = t.zeilenenden[i] != t.format.standardEnde;
     editor.setText(t.text);
     if (d.gemischteEnden) {
         qsizetype zeile = 0;
-        for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next(), ++zeile)
-            b.setUserState(zeile < t.zeilenenden.size() ? int(t.zeilenenden[zeile]) : -1);
+        for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next()) {
+            const int ende = b.position() + b.length() - 1;   // where this block's break stood
+            const bool absatz = mitAbsatztrennern && b.next().isValid()
+                                && ende < t.text.size() && t.text.at(ende) == QChar::ParagraphSeparator;
+            if (absatz)
+                b.setUserState(AbsatztrennerZustand);
+            else
+                b.setUserState(zeile < t.zeilenenden.size() ? int(t.zeilenenden[zeile++]) : -1);
+        }
     }
 }
 
@@ -142,12 +152,24 @@ QByteArray Dateibefehle::alsText(RichEdit &editor, Seitendatei &d)
     }
     QList<Zeilenende> enden;
     if (d.gemischteEnden && editor.isPlainText()) {
+        // Every block's own break: a line end of its kind, or a paragraph
+        // separator that goes back into the text as the character it was.
+        text.clear();
         for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next()) {
+            QString zeile = b.text();
+            text += zeile;
+            if (!b.next().isValid())
+                break;
             const int zustand = b.userState();
+            if (zustand == AbsatztrennerZustand) {
+                text += QChar::ParagraphSeparator;
+                continue;
+            }
             const bool bekannt = zustand >= int(Zeilenende::LF) && zustand <= int(Zeilenende::CR);
             enden.append(bekannt ? Zeilenende(zustand) : d.format.standardEnde);
+            text += u'\n';
         }
-        enden.last() = Zeilenende::Keins;
+        enden.append(Zeilenende::Keins);
     }
     TextFormat format = d.format;
     try {

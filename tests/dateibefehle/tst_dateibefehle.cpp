@@ -1,0 +1,481 @@
+// Opening, saving, closing and quitting through the main window, on real
+// files: bytes come back exactly as they were, questions come in the right
+// order, and nothing is lost on failure.
+
+#include "Anwendung.h"
+#include "Dateibefehle.h"
+#include "RichEdit.h"
+#include "Seiten.h"
+#include "StatusZeile.h"
+#include "Testfenster.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+QByteArray lies(const QString &pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<fehlt>";
+    return f.readAll();
+}
+
+void schreib(const QString &pfad, const QByteArray &bytes)
+{
+    QFile f(pfad);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QString fixtures()
+{
+    return QStringLiteral(PAGOLIN_SOURCE_ROOT "/tests/textcodec/fixtures");
+}
+
+QStringList fragen(const ScriptedDialoge &d)
+{
+    QStringList texte;
+    for (const auto &g : d.gefragt)
+        texte << g.text;
+    return texte;
+}
+
+const QString ladeWarnung = QStringLiteral("Datei kann nicht geladen werden!");
+const QString frageVorSchliessen = QStringLiteral("Datei nicht gesichert! Soll die Datei vor dem Schließen gesichert werden?");
+const QString frageSchliessen = QStringLiteral("Karteikarte wirklich schließen?");
+const QString frageBeenden = QStringLiteral("Tarvek Pagolin 1 beenden?");
+const QString frageQuit = QStringLiteral("Datei noch ungesichert? Soll sie jetzt gesichert werden?");
+
+} // namespace
+
+class TestDateibefehle : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_tmp;
+    QString pfad(const QString &name) const { return m_tmp.filePath(name); }
+
+private slots:
+    void oeffnenBindetSeite_data();
+    void oeffnenBindetSeite();
+    void nichtVorhandeneDateiWarntUndBleibtGebunden();
+    void unveraendertGespeichertGleicheBytes_data();
+    void unveraendertGespeichertGleicheBytes();
+    void gemischteZeilenendenBleibenBeimBearbeiten();
+    void nichtKodierbaresZeichenFragtNachUtf8();
+    void rtfBleibtBeimSpeichernRtf();
+    void formatierungGehtNurNachFrageVerloren();
+    void speichernUnterHaengtErweiterungAn_data();
+    void speichernUnterHaengtErweiterungAn();
+    void unbenanntIstSeiteOhneDatei();
+    void fehlgeschlagenesSpeichernLaesstAllesStehen();
+    void speichernAlleNurGeaenderte();
+    void schliessenFragen_data();
+    void schliessenFragen();
+    void letzteSeiteSchliessen();
+    void beendenFragtJedeGeaenderteSeite();
+    void fensterSchliessenFragtWieBeenden();
+    void systemdateienUeberLaufwerk();
+};
+
+void TestDateibefehle::oeffnenBindetSeite_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("inhalt");
+    QTest::addColumn<bool>("rich");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("txt") << "notiz.txt" << QByteArray("Hallo\r\nWelt") << false << "Hallo\nWelt";
+    QTest::addRow("RTF gross") << "BRIEF.RTF" << QByteArray("{\\rtf1\\ansi {\\b fett} normal}") << true << "fett normal";
+    QTest::addRow("rtf.txt ist Text") << "a.rtf.txt" << QByteArray("{\\rtf1 x}") << false << "{\\rtf1 x}";
+    QTest::addRow("rtf ohne RTF-Inhalt") << "kein.rtf" << QByteArray("nur Text\n") << true << "nur Text\n";
+    QTest::addRow("ohne Erweiterung") << "Unbenannt" << QByteArray("x") << false << "x";
+    QTest::addRow("Punkt nur im Ordner") << "ordner.rtf/datei" << QByteArray("y") << false << "y";
+}
+
+void TestDateibefehle::oeffnenBindetSeite()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, inhalt);
+    QFETCH(bool, rich);
+    QFETCH(QString, text);
+    QDir(m_tmp.path()).mkpath(QFileInfo(pfad(name)).path());
+    schreib(pfad(name), inhalt);
+    Testfenster f;
+    f.dialoge->oeffnenAntworten.append(pfad(name));
+    f->HMOeffnenClick();
+    QCOMPARE(f->kartei()->count(), 2);
+    QCOMPARE(f->kartei()->currentIndex(), 1);
+    QCOMPARE(f->seiten().Dateinamen.at(1), pfad(name));
+    QCOMPARE(f->kartei()->tabText(1), QFileInfo(name).fileName());
+    QCOMPARE(f->Editor()->isPlainText(), !rich);
+    QCOMPARE(f->Editor()->text(), text);
+    QVERIFY(!f->Editor()->isModified());
+    QVERIFY(f.dialoge->gefragt.isEmpty());
+    // The dialog opens with the name chosen last.
+    f->HMOeffnenClick();
+    QCOMPARE(f.dialoge->oeffnenStart, (QStringList{QString(), pfad(name)}));
+    QCOMPARE(f->kartei()->count(), 2);
+}
+
+void TestDateibefehle::nichtVorhandeneDateiWarntUndBleibtGebunden()
+{
+    Testfenster f({pfad("neu.txt")});
+    QCOMPARE(fragen(*f.dialoge), QStringList{ladeWarnung});
+    QCOMPARE(f.dialoge->gefragt.first().art, MeldungsArt::Warnung);
+    QCOMPARE(f.dialoge->gefragt.first().knoepfe, Knoepfe(Knopf::Ja));
+    QCOMPARE(f->kartei()->tabText(0), QStringLiteral("neu.txt"));
+    QVERIFY(!f->Editor()->isModified());
+    // Saving that page creates the file, without a dialog.
+    f->Editor()->replaceSelection("erste Zeile");
+    f->HMSpeichernClick();
+    QCOMPARE(lies(pfad("neu.txt")), QByteArray("erste Zeile"));
+    QVERIFY(f.dialoge->speichernStart.isEmpty());
+}
+
+void TestDateibefehle::unveraendertGespeichertGleicheBytes_data()
+{
+    QTest::addColumn<QString>("fixture");
+    const QStringList namen = QDir(fixtures()).entryList({"*.txt", "*.bin"}, QDir::Files, QDir::Name);
+    QVERIFY(namen.size() > 10);
+    for (const QString &n : namen)
+        QTest::newRow(qPrintable(n)) << n;
+}
+
+void TestDateibefehle::unveraendertGespeichertGleicheBytes()
+{
+    QFETCH(QString, fixture);
+    const QString kopie = pfad("rund-" + fixture);
+    QFile::remove(kopie);
+    QVERIFY(QFile::copy(fixtures() + "/" + fixture, kopie));
+    const QByteArray vorher = lies(kopie);
+    Testfenster f({kopie});
+    QVERIFY(f.dialoge->gefragt.isEmpty());
+    // Save writes even an unmodified page; the bytes must be the same.
+    f->HMSpeichernClick();
+    QVERIFY2(f.dialoge->fehler.isEmpty(), qPrintable(f.dialoge->fehler.join(" | ")));
+    QCOMPARE(lies(kopie), vorher);
+}
+
+void TestDateibefehle::gemischteZeilenendenBleibenBeimBearbeiten()
+{
+    schreib(pfad("gemischt.txt"), "eins\r\nzwei\nDrei\rvier\r\n");
+    Testfenster f({pfad("gemischt.txt")});
+    RichEdit *e = f->Editor();
+    QCOMPARE(e->text(), QStringLiteral("eins\nzwei\nDrei\nvier\n"));
+    e->setSelStart(4);
+    e->replaceSelection("!");      // "eins!" keeps its CR LF
+    e->setSelStart(e->textLength());
+    e->replaceSelection("neu");    // a line added at the end: no break after it
+    f->HMSpeichernClick();
+    QCOMPARE(lies(pfad("gemischt.txt")), QByteArray("eins!\r\nzwei\nDrei\rvier\r\nneu"));
+    // Windows-1252 with CR LF: a new line takes the file's first line end.
+    schreib(pfad("ansi.txt"), "Gr\xfc\xdf" "e\r\nZeile\r\n");
+    Testfenster g({pfad("ansi.txt")});
+    g->Editor()->setSelStart(g->Editor()->textLength());
+    g->Editor()->replaceSelection(QStringLiteral("Ä€\n"));
+    g->HMSpeichernClick();
+    QCOMPARE(lies(pfad("ansi.txt")), QByteArray("Gr\xfc\xdf" "e\r\nZeile\r\n\xc4\x80\r\n"));
+}
+
+void TestDateibefehle::nichtKodierbaresZeichenFragtNachUtf8()
+{
+    schreib(pfad("ansi2.txt"), "K\xe4se\r\n");
+    for (const bool ja : {false, true}) {
+        Testfenster f({pfad("ansi2.txt")});
+        f->Editor()->setSelStart(0);
+        f->Editor()->replaceSelection(QStringLiteral("Ω "));
+        f.dialoge->antworte(ja ? Knopf::Ja : Knopf::Nein);
+        f->befehl([&] { f->HMSpeichernClick(); });
+        QCOMPARE(f.dialoge->gefragt.size(), 1);
+        QVERIFY(f.dialoge->gefragt.first().text.contains(QStringLiteral("„Ω“")));
+        QVERIFY(f.dialoge->gefragt.first().text.contains(QStringLiteral("UTF-8")));
+        QVERIFY(f.dialoge->fehler.isEmpty());
+        if (!ja) {
+            QCOMPARE(lies(pfad("ansi2.txt")), QByteArray("K\xe4se\r\n"));
+            QVERIFY(f->Editor()->isModified());
+            // Close stops there too, as after a failed save.
+            f.dialoge->antworte(Knopf::Ja);
+            f.dialoge->antworte(Knopf::Nein);
+            f->befehl([&] { f->HMSchliessenClick(); });
+            QCOMPARE(f->kartei()->count(), 1);
+            QCOMPARE(f.dialoge->gefragt.size(), 3);
+        } else {
+            QCOMPARE(lies(pfad("ansi2.txt")), QByteArray("Ω Käse\r\n"));
+            QVERIFY(!f->Editor()->isModified());
+        }
+    }
+}
+
+void TestDateibefehle::rtfBleibtBeimSpeichernRtf()
+{
+    schreib(pfad("brief.rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hallo {\\b fett} und {\\i kursiv}.\\par}");
+    Testfenster f({pfad("brief.rtf")});
+    RichEdit *e = f->Editor();
+    QVERIFY(!e->isPlainText());
+    e->setSelStart(0);
+    e->replaceSelection("Ja: ");
+    f->HMSpeichernClick();
+    QVERIFY(f.dialoge->fehler.isEmpty());
+    const QByteArray geschrieben = lies(pfad("brief.rtf"));
+    QVERIFY(geschrieben.startsWith("{\\rtf1"));
+    QVERIFY(geschrieben.contains("\\b"));
+    QVERIFY(geschrieben.contains("\\i"));
+    QVERIFY(!e->isPlainText());
+    // Read back: same text and formats.
+    Testfenster g({pfad("brief.rtf")});
+    QCOMPARE(g->Editor()->text(), QStringLiteral("Ja: Hallo fett und kursiv.\n"));
+    QTextCursor c(g->Editor()->document());
+    c.setPosition(11);
+    QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+}
+
+void TestDateibefehle::formatierungGehtNurNachFrageVerloren()
+{
+    schreib(pfad("format.rtf"), "{\\rtf1\\ansi Text {\\b fett}\\par}");
+    for (const bool ja : {false, true}) {
+        Testfenster f({pfad("format.rtf")});
+        f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("format.txt"), 2});
+        f.dialoge->antworte(ja ? Knopf::Ja : Knopf::Nein);
+        QFile::remove(pfad("format.txt"));
+        f->befehl([&] { f->HMSpeichernalsClick(); });
+        QCOMPARE(f.dialoge->gefragt.size(), 1);
+        QVERIFY(f.dialoge->gefragt.first().text.contains(QStringLiteral("Formatierung")));
+        QCOMPARE(QFile::exists(pfad("format.txt")), ja);
+        QCOMPARE(f->Editor()->isPlainText(), ja);
+        if (ja)
+            QCOMPARE(lies(pfad("format.txt")), QByteArray("Text fett\n"));
+    }
+}
+
+void TestDateibefehle::speichernUnterHaengtErweiterungAn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("datei");
+    QTest::addColumn<bool>("rtf");
+    QTest::addRow("Filter 1 ohne Erweiterung") << "notiz" << 1 << "notiz.txt" << false;
+    QTest::addRow("Filter 2 ohne Erweiterung") << "notiz" << 2 << "notiz.rtf" << true;
+    QTest::addRow("txt ausgeschrieben unter Filter 2") << "notiz.txt" << 2 << "notiz.txt" << false;
+    QTest::addRow("rtf ausgeschrieben unter Filter 1") << "brief.rtf" << 1 << "brief.rtf" << true;
+}
+
+void TestDateibefehle::speichernUnterHaengtErweiterungAn()
+{
+    QFETCH(QString, name);
+    QFETCH(int, filter);
+    QFETCH(QString, datei);
+    QFETCH(bool, rtf);
+    QDir(pfad("su")).removeRecursively();
+    QDir().mkpath(pfad("su"));
+    Testfenster f;
+    f->Editor()->replaceSelection("Inhalt");
+    f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("su/" + name), filter});
+    f->HMSpeichernClick();   // untitled: goes to Save As
+    QCOMPARE(f.dialoge->speichernStart.size(), 1);
+    QCOMPARE(f->kartei()->tabText(0), datei);
+    QCOMPARE(f->seiten().Dateinamen.first(), pfad("su/" + datei));
+    const QByteArray bytes = lies(pfad("su/" + datei));
+    QCOMPARE(bytes.startsWith("{\\rtf1"), rtf);
+    if (!rtf)
+        QCOMPARE(bytes, QByteArray("Inhalt"));
+    QCOMPARE(f->Editor()->isPlainText(), !rtf);
+    QVERIFY(!f->Editor()->isModified());
+    QCOMPARE(f->statusZeile()->panelText(2), QStringLiteral("        "));
+    // The next Save writes to the same file without a dialog; the next Save
+    // As starts with the name and filter chosen last.
+    f->Editor()->replaceSelection("!");
+    f->HMSpeichernClick();
+    QCOMPARE(f.dialoge->speichernStart.size(), 1);
+    f->HMSpeichernalsClick();
+    QCOMPARE(f.dialoge->speichernStart.last().name, pfad("su/" + name));
+    QCOMPARE(f.dialoge->speichernStart.last().filter, filter);
+}
+
+void TestDateibefehle::unbenanntIstSeiteOhneDatei()
+{
+    // A file whose own name is "Unbenannt" is a file like any other.
+    schreib(pfad("Unbenannt"), "alt");
+    Testfenster f({pfad("Unbenannt")});
+    QCOMPARE(f->kartei()->tabText(0), QStringLiteral("Unbenannt"));
+    f->Editor()->setSelStart(3);
+    f->Editor()->replaceSelection(" neu");
+    f->HMSpeichernClick();
+    QVERIFY(f.dialoge->speichernStart.isEmpty());
+    QCOMPARE(lies(pfad("Unbenannt")), QByteArray("alt neu"));
+}
+
+void TestDateibefehle::fehlgeschlagenesSpeichernLaesstAllesStehen()
+{
+    Testfenster f;
+    f->Editor()->replaceSelection("wichtig");
+    f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("gibtsnicht/x.txt"), 1});
+    f->befehl([&] { f->HMSpeichernClick(); });
+    QCOMPARE(f.dialoge->fehler, QStringList{QStringLiteral("Datei %1 kann nicht erstellt werden.").arg(pfad("gibtsnicht/x.txt"))});
+    QVERIFY(f->Editor()->isModified());
+    QCOMPARE(f->Editor()->text(), QStringLiteral("wichtig"));
+    QCOMPARE(f->statusZeile()->panelText(2), QStringLiteral("Geändert"));
+}
+
+void TestDateibefehle::speichernAlleNurGeaenderte()
+{
+    schreib(pfad("a.txt"), "a");
+    schreib(pfad("b.txt"), "b");
+    Testfenster f({pfad("a.txt")});
+    f->Offnen(pfad("b.txt"));
+    f->HMNeuClick();                    // untitled, unmodified: not asked
+    f->seiten().editor(1)->setSelStart(1);
+    f->seiten().editor(1)->replaceSelection("2");
+    QFile::remove(pfad("a.txt"));       // an unmodified page is not rewritten
+    f->HMSpeichernAlleClick();
+    QVERIFY(!QFile::exists(pfad("a.txt")));
+    QCOMPARE(lies(pfad("b.txt")), QByteArray("b2"));
+    QVERIFY(f.dialoge->speichernStart.isEmpty());
+    QCOMPARE(f->kartei()->currentIndex(), 2);
+}
+
+void TestDateibefehle::schliessenFragen_data()
+{
+    QTest::addColumn<QList<int>>("antworten");   // 1 = Ja, 2 = Nein, 0 = title bar
+    QTest::addColumn<bool>("speichernGelingt");
+    QTest::addColumn<QStringList>("erwarteteFragen");
+    QTest::addColumn<bool>("geschlossen");
+    QTest::addRow("sichern, gelingt") << QList<int>{1} << true << QStringList{frageVorSchliessen} << true;
+    QTest::addRow("sichern, Dialog abgebrochen, doch schliessen")
+        << QList<int>{1, 1} << false << QStringList{frageVorSchliessen, frageSchliessen} << true;
+    QTest::addRow("nicht sichern, schliessen") << QList<int>{2, 1} << true
+                                               << QStringList{frageVorSchliessen, frageSchliessen} << true;
+    QTest::addRow("nicht sichern, nicht schliessen") << QList<int>{2, 2} << true
+                                                     << QStringList{frageVorSchliessen, frageSchliessen} << false;
+    QTest::addRow("Titelleiste zaehlt als nein") << QList<int>{0, 0} << true
+                                                 << QStringList{frageVorSchliessen, frageSchliessen} << false;
+}
+
+void TestDateibefehle::schliessenFragen()
+{
+    QFETCH(QList<int>, antworten);
+    QFETCH(bool, speichernGelingt);
+    QFETCH(QStringList, erwarteteFragen);
+    QFETCH(bool, geschlossen);
+    Testfenster f;
+    for (int i = 0; i < 3; ++i)
+        f->HMNeuClick();
+    f->kartei()->setCurrentIndex(1);
+    RichEdit *e = f->Editor();
+    e->replaceSelection("Text");
+    for (int a : antworten)
+        f.dialoge->antworte(Knopf(a));
+    if (speichernGelingt)
+        f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("geschlossen.txt"), 1});
+    f->HMSchliessenClick();
+    QCOMPARE(fragen(*f.dialoge), erwarteteFragen);
+    QCOMPARE(f->kartei()->count(), geschlossen ? 3 : 4);
+    if (geschlossen) {
+        // The last page becomes current; the lists stay in step.
+        QCOMPARE(f->kartei()->currentIndex(), 2);
+        QCOMPARE(f->seiten().Editornamen, (QStringList{"Editor0", "Editor2", "Editor3"}));
+        QCOMPARE(f->seiten().Dateinamen.size(), 3);
+        QVERIFY(!f->seiten().SchliessenLaeuft);
+    } else {
+        QCOMPARE(f->Editor(), e);
+    }
+}
+
+void TestDateibefehle::letzteSeiteSchliessen()
+{
+    Testfenster f;
+    f->show();
+    f.dialoge->antworte(Knopf::Nein);
+    f->HMSchliessenClick();
+    QCOMPARE(fragen(*f.dialoge), QStringList{frageBeenden});
+    QCOMPARE(f->kartei()->count(), 1);
+    QCOMPARE(f->seiten().Editornamen, QStringList{"Editor1"});
+    QCOMPARE(f->seiten().Dateinamen, QStringList{"Unbenannt"});
+    QVERIFY(f->isVisible());
+    f.dialoge->antworte(Knopf::Ja);
+    f->HMSchliessenClick();
+    QVERIFY(!f->isVisible());
+    QVERIFY(f.dialoge->fehler.isEmpty());
+}
+
+void TestDateibefehle::beendenFragtJedeGeaenderteSeite()
+{
+    Testfenster f;
+    f->show();
+    f->HMNeuClick();
+    f->HMNeuClick();
+    f->seiten().editor(0)->replaceSelection("eins");
+    f->seiten().editor(2)->replaceSelection("drei");
+    f->kartei()->setCurrentIndex(1);
+    f.dialoge->antworte(Knopf::Nein);
+    f.dialoge->antworte(Knopf::Ja);
+    f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("drei.txt"), 1});
+    f->HMBeendenClick();
+    QCOMPARE(fragen(*f.dialoge), (QStringList{frageQuit, frageQuit}));
+    QCOMPARE(f.dialoge->gefragt.first().art, MeldungsArt::Bestaetigung);
+    QCOMPARE(lies(pfad("drei.txt")), QByteArray("drei"));
+    QVERIFY(!f->isVisible());
+    QVERIFY(f->seiten().Editornamen.isEmpty());
+    // Nothing may look at the lists any more.
+    f->Statusupdate();
+}
+
+void TestDateibefehle::fensterSchliessenFragtWieBeenden()
+{
+    schreib(pfad("titel.txt"), "alt");
+    Testfenster f({pfad("titel.txt")});
+    f->show();
+    f->Editor()->setSelStart(3);
+    f->Editor()->replaceSelection(" neu");
+    // A save that fails keeps the window open with the text.
+    QFile::remove(pfad("titel.txt"));
+    QDir().mkpath(pfad("titel.txt"));
+    f.dialoge->antworte(Knopf::Ja);
+    QVERIFY(!f->close());
+    QCOMPARE(fragen(*f.dialoge), QStringList{frageQuit});
+    QCOMPARE(f.dialoge->fehler.size(), 1);
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->Editor()->text(), QStringLiteral("alt neu"));
+    // Declined: the window closes.
+    QDir(pfad("titel.txt")).removeRecursively();
+    f.dialoge->antworte(Knopf::Nein);
+    QVERIFY(f->close());
+}
+
+void TestDateibefehle::systemdateienUeberLaufwerk()
+{
+    QDir().mkpath(pfad("c/WINDOWS"));
+    schreib(pfad("c/config.sys"), "DEVICE=HIMEM.SYS\r\n");
+    schreib(pfad("c/WINDOWS/win.ini"), "[windows]\r\n");
+    qputenv("PAGOLIN_DRIVE_C", pfad("c").toLocal8Bit());
+    Testfenster f;
+    f->HMSystemClick();
+    qunsetenv("PAGOLIN_DRIVE_C");
+    QCOMPARE(f->kartei()->count(), 3);
+    QCOMPARE(f->seiten().Dateinamen, (QStringList{"Unbenannt", "C:\\Config.sys", "C:\\Windows\\Win.ini"}));
+    QCOMPARE(f->kartei()->tabText(1), QStringLiteral("Config.sys"));
+    QCOMPARE(f->kartei()->tabText(2), QStringLiteral("Win.ini"));
+    QCOMPARE(f->seiten().editor(1)->text(), QStringLiteral("DEVICE=HIMEM.SYS\n"));
+    // 2 - 6 is negative: the last file stays selected.
+    QCOMPARE(f->kartei()->currentIndex(), 2);
+    QVERIFY(f.dialoge->gefragt.isEmpty());
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    richteAnwendungEin(app);
+    TestDateibefehle t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_dateibefehle.moc"

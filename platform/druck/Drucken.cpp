@@ -1,5 +1,6 @@
 #include "Drucken.h"
 
+#include "CupsStatus.h"
 #include "Fehler.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -79,8 +80,13 @@ QString auftragsName(const QString &titel)
 bool druckeDokument(QPrinter &printer, const QTextDocument &doc, const QString &titel,
                     const DruckFortschritt &fortschritt)
 {
-    if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty())
-        throw Fehler(keinStandardDruckerText());
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        if (printer.printerName().isEmpty())
+            throw Fehler(keinStandardDruckerText());
+        // A printer chosen earlier in the run may have gone since.
+        if (QPrinterInfo::printerInfo(printer.printerName()).isNull())
+            throw Fehler(druckerFehler(printer));
+    }
 
     // The whole printable area: the device's own unprintable edges only.
     QPageLayout seitenLayout = printer.pageLayout();
@@ -145,5 +151,12 @@ bool druckeDokument(QPrinter &printer, const QTextDocument &doc, const QString &
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         throw Fehler(QStringLiteral("Der Druckauftrag %1 ist fehlgeschlagen").arg(auftragsName(titel)));
+    // The job reaches the scheduler only now; a refusal is no success.
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        const QString cups = letzterCupsFehler();
+        if (!cups.isEmpty())
+            throw Fehler(QStringLiteral("Der Drucker %1 hat den Druckauftrag nicht angenommen: %2")
+                             .arg(printer.printerName(), cups));
+    }
     return true;
 }

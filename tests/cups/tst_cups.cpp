@@ -5,6 +5,7 @@
 
 #include "Druckauftrag.h"
 #include "Drucken.h"
+#include "Fehler.h"
 #include "../druck/PdfWerkzeug.h"
 
 #include <QApplication>
@@ -82,6 +83,8 @@ private slots:
     void druckMitBestaetigtemDialog_data();
     void druckMitBestaetigtemDialog();
     void abgebrochenerDialogGibtKeinenAuftrag();
+    void unbenutzbarerDrucker_data();
+    void unbenutzbarerDrucker();
 
 private:
     // Runs an ipptool test file of this folder against the queue; format is
@@ -272,6 +275,45 @@ void TestCups::abgebrochenerDialogGibtKeinenAuftrag()
     doc.setPlainText(QStringLiteral("nie gedruckt"));
     QVERIFY(!druck.drucken(doc, QStringLiteral("Unbenannt")));
     QTest::qWait(300);
+    QCOMPARE(auftragsIds().size(), vorher);
+}
+
+void TestCups::unbenutzbarerDrucker_data()
+{
+    QTest::addColumn<QStringList>("lpadmin");
+    QTest::addColumn<QString>("meldung");
+    QTest::addRow("entfernt") << QStringList{"lpadmin", "-x"} << "Der Drucker %1 ist nicht verfügbar";
+    QTest::addRow("nimmt nichts an") << QStringList{"cupsreject"}
+                                     << "Der Drucker %1 hat den Druckauftrag nicht angenommen: ";
+}
+
+// A printer chosen earlier that was removed since or that refuses jobs: the
+// user is told, instead of a job reported as printed that never was.
+void TestCups::unbenutzbarerDrucker()
+{
+    QFETCH(QStringList, lpadmin);
+    QFETCH(QString, meldung);
+    const QString zweiter = m_warteschlange + QStringLiteral("_") + QString::number(QTest::currentDataTag()[0]);
+    QCOMPARE(QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-p"), zweiter, QStringLiteral("-v"),
+                                                           QStringLiteral("cups-pdf:/") + m_warteschlange, QStringLiteral("-E"),
+                                                           QStringLiteral("-m"), QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd")}),
+             0);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(zweiter);
+    QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
+    QCOMPARE(printer.printerName(), zweiter);
+    QCOMPARE(QProcess::execute(lpadmin.first(), lpadmin.mid(1) << zweiter), 0);
+
+    const qsizetype vorher = auftragsIds().size();
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("verloren?"));
+    try {
+        druckeDokument(printer, doc, QStringLiteral("Dokument: weg"));
+        QFAIL("the job was reported as printed");
+    } catch (const Fehler &f) {
+        QVERIFY2(f.text().startsWith(meldung.arg(zweiter)), qPrintable(f.text()));
+        QVERIFY2(f.text().size() > meldung.arg(zweiter).size() || meldung.endsWith(u"verfügbar"), qPrintable(f.text()));
+    }
     QCOMPARE(auftragsIds().size(), vorher);
 }
 

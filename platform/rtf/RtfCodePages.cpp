@@ -18,6 +18,10 @@ QByteArray decoderName(int codePage)
 {
     switch (codePage) {
     case 10000: return "macintosh";
+    case 10001: return "Shift_JIS";   // Mac Japanese
+    case 10002: return "Big5";        // Mac traditional Chinese
+    case 10003: return "windows-949"; // Mac Korean
+    case 10008: return "GBK";         // Mac simplified Chinese
     case 437: return "IBM437";
     case 850: return "IBM850";
     case 852: return "IBM852";
@@ -31,13 +35,75 @@ QByteArray decoderName(int codePage)
     }
 }
 
+// The Symbol font's characters (Adobe Symbol encoding) as Unicode.
+char16_t symbolFontCharacter(unsigned char b)
+{
+    static constexpr char16_t low[0x60] = {
+        0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B, // 20
+        0x0028, 0x0029, 0x2217, 0x002B, 0x002C, 0x2212, 0x002E, 0x002F,
+        0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037, // 30
+        0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
+        0x2245, 0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393, // 40
+        0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C, 0x039D, 0x039F,
+        0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9, // 50
+        0x039E, 0x03A8, 0x0396, 0x005B, 0x2234, 0x005D, 0x22A5, 0x005F,
+        0x203E, 0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3, // 60
+        0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BF,
+        0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9, // 70
+        0x03BE, 0x03C8, 0x03B6, 0x007B, 0x007C, 0x007D, 0x223C, 0x0020};
+    static constexpr char16_t high[0x60] = {
+        0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663, // A0
+        0x2666, 0x2665, 0x2660, 0x2194, 0x2190, 0x2191, 0x2192, 0x2193,
+        0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022, // B0
+        0x00F7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0, 0x23AF, 0x21B5,
+        0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205, 0x2229, // C0
+        0x222A, 0x2283, 0x2287, 0x2284, 0x2282, 0x2286, 0x2208, 0x2209,
+        0x2220, 0x2207, 0x00AE, 0x00A9, 0x2122, 0x220F, 0x221A, 0x22C5, // D0
+        0x00AC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1, 0x21D2, 0x21D3,
+        0x25CA, 0x2329, 0x00AE, 0x00A9, 0x2122, 0x2211, 0x239B, 0x239C, // E0
+        0x239D, 0x23A1, 0x23A2, 0x23A3, 0x23A7, 0x23A8, 0x23A9, 0x23AA,
+        0xF8FF, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F, // F0
+        0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0xF8FF};
+    if (b >= 0x20 && b < 0x80)
+        return low[b - 0x20];
+    if (b >= 0xA0)
+        return high[b - 0xA0];
+    return b;
+}
+
+// Wingdings: the characters word processors use as list bullets; the rest
+// in the private use area where symbol fonts keep their glyphs.
+char16_t wingdingsCharacter(unsigned char b)
+{
+    switch (b) {
+    case 0x6C: return 0x25CF; // black circle
+    case 0x6E: return 0x25A0; // black square
+    case 0x71: return 0x2751;
+    case 0x75: return 0x25C6;
+    case 0x76: return 0x2756;
+    case 0x9F: return 0x2022;
+    case 0xA7: return 0x25AA; // small black square
+    case 0xA8: return 0x25FB;
+    case 0xD8: return 0x27A2;
+    case 0xFB: return 0x2717;
+    case 0xFC: return 0x2713;
+    case 0xFE: return 0x2611;
+    default: return char16_t(0xF000 + b);
+    }
+}
+
 } // namespace
 
 int codePageForCharset(int charset)
 {
     switch (charset) {
     case 0: return 1252;      // ANSI
+    case 2: return privateSymbolCodePage; // a symbol font of its own encoding
     case 77: return 10000;    // Mac Roman
+    case 78: return 10001;    // Mac Japanese
+    case 79: return 10003;    // Mac Korean
+    case 80: return 10008;    // Mac simplified Chinese
+    case 81: return 10002;    // Mac traditional Chinese
     case 128: return 932;     // Shift JIS
     case 129: return 949;     // Hangul
     case 130: return 1361;    // Johab
@@ -58,10 +124,20 @@ int codePageForCharset(int charset)
     }
 }
 
+int codePageForFontName(const QString &name)
+{
+    if (name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
+        return symbolCodePage;
+    if (name.startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive))
+        return wingdingsCodePage;
+    return 0;
+}
+
 bool isDoubleByteCodePage(int codePage)
 {
     return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950
-        || codePage == 1361 || codePage == 65001;
+        || codePage == 1361 || codePage == 65001 || codePage == 10001 || codePage == 10002
+        || codePage == 10003 || codePage == 10008;
 }
 
 const std::array<char16_t, 256> &CodePages::singleByteTable(int codePage)
@@ -76,7 +152,14 @@ const std::array<char16_t, 256> &CodePages::singleByteTable(int codePage)
     for (int b = 0x80; b < 0xA0; ++b)
         (*table)[b] = cp1252High[b - 0x80];
 
-    if (codePage != 1252 && codePage != 0) {
+    if (codePage == symbolCodePage) {
+        for (int b = 0x20; b < 256; ++b)
+            (*table)[b] = symbolFontCharacter(static_cast<unsigned char>(b));
+    } else if (codePage == wingdingsCodePage || codePage == privateSymbolCodePage) {
+        for (int b = 0x20; b < 256; ++b)
+            (*table)[b] = codePage == wingdingsCodePage ? wingdingsCharacter(static_cast<unsigned char>(b))
+                                                        : char16_t(0xF000 + b);
+    } else if (codePage != 1252 && codePage != 0) {
         QStringDecoder decoder(decoderName(codePage).constData(), QStringConverter::Flag::Stateless);
         if (decoder.isValid()) {
             for (int b = 0x80; b < 256; ++b) {

@@ -16,6 +16,23 @@ namespace rtf {
 // (DEFAULT_CHARSET, SYMBOL_CHARSET and unknown values).
 int codePageForCharset(int charset);
 
+// Stand for the encodings of symbol fonts: the Symbol font (Greek and
+// mathematical signs), Wingdings, and any other symbol font (its bytes go to
+// the private use area U+F0xx, where such fonts keep their glyphs).
+constexpr int symbolCodePage = 42;
+constexpr int wingdingsCodePage = 43;
+constexpr int privateSymbolCodePage = 44;
+
+// The code page of a font by its name where the name says more than its
+// charset (Symbol, Wingdings); 0 otherwise.
+int codePageForFontName(const QString &name);
+
+inline bool isSymbolCodePage(int codePage)
+{
+    return codePage == symbolCodePage || codePage == wingdingsCodePage
+        || codePage == privateSymbolCodePage;
+}
+
 bool isDoubleByteCodePage(int codePage);
 
 class CodePages

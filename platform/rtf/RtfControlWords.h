@@ -55,6 +55,7 @@ enum class Cw : std::uint16_t {
     // pictures
     PngBlip, JpegBlip, DiBitmap, WBitmap, OtherPictKind, PicW, PicH, PicWGoal, PicHGoal,
     PicScaleX, PicScaleY,
+    FootnoteMark,
     // page layout kept with the document
     PageLayout,
     // formatting we cannot keep, reported once as lost

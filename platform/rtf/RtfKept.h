@@ -29,6 +29,9 @@ enum KeptProperty : int {
     // QSizeF it was shown at, to notice a change.
     PictureGroup,
     PictureSize,
+    // Character format of text that the file had as an automatic number
+    // (a footnote mark, \chftn): the control word, written instead of the text.
+    AutoNumber,
     // Root frame format: the file's font table ("number TAB charset TAB name"
     // per entry, QStringList) and colour table (QStringList of "#rrggbb", ""
     // for automatic). The writer keeps their numbers, so that \f and \cf

@@ -65,6 +65,7 @@ struct Group {
     bool ownsDest = false;   // the destination began in this group
     bool entry = false;      // an entry group of the font table or style sheet
     bool ignorable = false;  // \* seen
+    bool listText = false;   // inside \listtext or \pntext
 };
 
 struct FontEntry {
@@ -272,6 +273,7 @@ private:
     std::vector<Field> m_fields;
     Picture m_pict;
     int m_images = 0;
+    int m_footnotes = 0;
 
     QTextTable *m_table = nullptr;
     int m_row = 0, m_col = 0;
@@ -475,6 +477,7 @@ void Reader::finishGroup(const Group &closed, std::size_t endOffset)
             finishStyle();
     }
     if (closed.ownsField && closed.field >= 0 && !m_stack.empty()) {
+        flushPending(); // marks the field as having a result
         Field &f = m_fields[std::size_t(closed.field)];
         if (!f.hasResult && !f.instRaw.isEmpty()) {
             // A field without visible result: keep its instruction in place.
@@ -569,6 +572,8 @@ void Reader::beginDestination(const WordInfo &info)
     case DestKind::Transparent:
         if (info.id == Cw::FldRslt)
             grp.c.field = grp.field;
+        if (info.id == Cw::ListText || info.id == Cw::PnText)
+            grp.listText = true;
         if (info.id == Cw::Object)
             dropped(QStringLiteral("Eingebettete Objekte (nur ihr Bild bleibt erhalten)"));
         return;
@@ -675,10 +680,34 @@ void Reader::word(const RtfTokenizer::Token &t)
         int v = t.param;
         if (v < 0)
             v += 65536;
-        appendChar(char16_t(v & 0xFFFF));
+        if (v < 0 || v > 0xFFFF)
+            v = 0xFFFD; // outside the signed 16-bit range of \u
+        if (v >= 0xF020 && v <= 0xF0FF) {
+            // Symbol fonts keep their glyphs at U+F0xx: the byte xx of the
+            // font's own encoding; list bullets use the Symbol font's.
+            int cp = codePage(grp.c);
+            if (!isSymbolCodePage(cp) && grp.listText)
+                cp = symbolCodePage;
+            if (cp == symbolCodePage || cp == wingdingsCodePage)
+                v = m_codePages.singleByteTable(cp)[v - 0xF000];
+        }
+        appendChar(char16_t(v));
         m_skipUnits = grp.uc;
         return;
     }
+    case Cw::FootnoteMark:
+        if (grp.dest == DestKind::None) {
+            flushBytes();
+            const QString number = QString::number(++m_footnotes);
+            CharProps c = grp.c;
+            flushPending();
+            prepareContent();
+            QTextCharFormat fmt = charFormat(c);
+            fmt.setProperty(AutoNumber, QByteArrayLiteral("\\chftn "));
+            flushHidden();
+            m_cursor.insertText(number, fmt);
+        }
+        return;
     case Cw::Par:
     case Cw::Sect:
     case Cw::Page:
@@ -947,10 +976,14 @@ void Reader::finishFont()
     if (m_fontNumber < 0)
         return;
     FontEntry e = m_fontEntry;
-    const int cp = e.codePage ? e.codePage : m_ansiCpg;
+    const int cp = e.codePage && !isSymbolCodePage(e.codePage) ? e.codePage : m_ansiCpg;
     QString name;
     m_codePages.decode(cp, m_fontName.constData(), m_fontName.size(), name);
     e.name = name.trimmed();
+    if (!e.explicitCodePage) {
+        if (const int byName = codePageForFontName(e.name))
+            e.codePage = byName;
+    }
     if (!m_fonts.count(m_fontNumber)) {
         m_fontOrder << QStringLiteral("%1\t%2\t%3").arg(m_fontNumber).arg(e.charset).arg(e.name);
         m_fonts.emplace(m_fontNumber, e);
@@ -1163,6 +1196,8 @@ void Reader::text(std::string_view bytes)
     const int cp = codePage(grp.c);
     const bool dbcs = isDoubleByteCodePage(cp);
     const std::array<char16_t, 256> *table = dbcs ? nullptr : &m_codePages.singleByteTable(cp);
+    // Symbol fonts give letters and digits glyphs of their own.
+    const unsigned char plainBelow = isSymbolCodePage(cp) ? 0x20 : 0x80;
     QString *out = nullptr;
     if (grp.dest == DestKind::FieldInstruction) {
         out = grp.field >= 0 ? &m_fields[std::size_t(grp.field)].instText : nullptr;
@@ -1201,7 +1236,7 @@ void Reader::text(std::string_view bytes)
                 target += QChar(u'\t');
             continue; // NUL and other control bytes carry no text
         }
-        target += QChar(b < 0x80 ? char16_t(b) : (*table)[b]);
+        target += QChar(b < plainBelow ? char16_t(b) : (*table)[b]);
     }
     if (!out && !runBuffer.isEmpty())
         appendString(runBuffer);

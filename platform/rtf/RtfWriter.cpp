@@ -534,6 +534,10 @@ void Writer::fragment(const QTextFragment &fr)
     }
     openLink(f);
     applyRun(f);
+    if (f.hasProperty(AutoNumber)) {
+        m_out.raw(f.property(AutoNumber).toByteArray());
+        return;
+    }
     m_out.text(text);
 }
 

@@ -1,0 +1,630 @@
+// The RTF reader on small hand-made documents, one table per feature group:
+// characters and code pages, \uc skipping, destinations, formatting, lists,
+// tables, fields, pictures, what is kept without being shown, and broken
+// input.
+
+#include "tst_rtfreader.h"
+
+#include "RtfKept.h"
+#include "RtfPlainText.h"
+#include "RtfReader.h"
+#include "RtfWriter.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QtTest>
+
+namespace {
+
+QString textOf(const QByteArray &rtf, RtfReadResult *result = nullptr)
+{
+    QTextDocument doc;
+    const RtfReadResult r = readRtf(rtf, doc);
+    if (result)
+        *result = r;
+    return rtfPlainText(doc);
+}
+
+// The character format at a position of the visible text (object
+// characters count too, as in the document).
+QTextCharFormat formatAt(const QTextDocument &doc, int position)
+{
+    QTextCursor c(const_cast<QTextDocument *>(&doc));
+    c.setPosition(position + 1);
+    return c.charFormat();
+}
+
+int positionOf(const QTextDocument &doc, const QString &needle)
+{
+    return int(doc.toRawText().indexOf(needle));
+}
+
+QByteArray hex(const QByteArray &bytes)
+{
+    return bytes.toHex();
+}
+
+QByteArray pngBytes(int w, int h, QColor colour)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return out;
+}
+
+} // namespace
+
+
+
+void TestRtfReader::characters_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("cp1252 hex") << QByteArray(R"({\rtf1\ansi \'e4\'f6\'fc\'df\'80\'93x\'94})")
+                                << QStringLiteral("äöüß€“x”");
+    QTest::addRow("raw 8-bit in cp1252") << QByteArray("{\\rtf1\\ansi \xe4\xf6\x80}")
+                                         << QStringLiteral("äö€");
+    QTest::addRow("ansicpg 1251") << QByteArray(R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8})")
+                                  << QStringLiteral("При");
+    QTest::addRow("fcharset beats ansicpg")
+        << QByteArray(R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fcharset0 A;}{\f1\fcharset204 B;}{\f2\fcharset161 C;}}\f0 \'e4 \f1 \'e4 \f2 \'e4})")
+        << QStringLiteral("ä д δ");
+    QTest::addRow("cpg beats fcharset")
+        << QByteArray(R"({\rtf1\ansi{\fonttbl{\f0\fcharset0\cpg1253 A;}}\f0 \'e1})") << QStringLiteral("α");
+    QTest::addRow("mac") << QByteArray(R"({\rtf1\mac \'8a\'a5})") << QStringLiteral("ä•");
+    QTest::addRow("pc") << QByteArray(R"({\rtf1\pc \'84\'94})") << QStringLiteral("äö");
+    QTest::addRow("cp932 pairs")
+        << QByteArray(R"({\rtf1\ansi\ansicpg932{\fonttbl{\f0\fcharset128 MS Gothic;}}\f0 \'93\'fa\'96\'7b\'8c\'ea})")
+        << QStringLiteral("日本語");
+    QTest::addRow("cp932 trail byte written raw")
+        << QByteArray(R"({\rtf1\ansi\ansicpg932{\fonttbl{\f0\fcharset128 MS Gothic;}}\f0 \'83e\'83L})")
+        << QStringLiteral("テキ");
+    QTest::addRow("cp936 pairs")
+        << QByteArray(R"({\rtf1\ansi\ansicpg936{\fonttbl{\f0\fcharset134 SimSun;}}\f0 \'d6\'d0\'ce\'c4})")
+        << QStringLiteral("中文");
+    QTest::addRow("mac japanese")
+        << QByteArray(R"({\rtf1\mac\ansicpg10001{\fonttbl\f0\fnil\fcharset78 Hira;}\f0 \'82\'a8})")
+        << QStringLiteral("お");
+    QTest::addRow("unicode") << QByteArray(R"({\rtf1\ansi \u8364?\u1046?})") << QStringLiteral("€Ж");
+    QTest::addRow("negative unicode") << QByteArray(R"({\rtf1\ansi \u-3913?})") << QStringLiteral("\uF0B7");
+    QTest::addRow("surrogate pair") << QByteArray(R"({\rtf1\ansi \u-10179?\u-8704?})")
+                                    << QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::addRow("symbol words")
+        << QByteArray(R"({\rtf1\ansi a\~b\-c\_d\emdash\endash\bullet\lquote\rquote\ldblquote\rdblquote\tab\line e\{\}\\})")
+        << QStringLiteral("a\u00A0b\u00ADc\u2011d—–•‘’“”\t\ne{}\\");
+    QTest::addRow("CR and LF ignored") << QByteArray("{\\rtf1\\ansi ei\r\nns\rzw\nei}")
+                                       << QStringLiteral("einszwei");
+    static const char withNul[] = "{\\rtf1\\ansi a\0b\x01\x1f" "c\td}";
+    QTest::addRow("NUL and control bytes dropped") << QByteArray(withNul, sizeof withNul - 1)
+                                                  << QStringLiteral("abc\td");
+    QTest::addRow("control word delimiter")
+        << QByteArray(R"({\rtf1\ansi\b  zwei\b0 x\par y})") << QStringLiteral(" zweix\ny");
+    QTest::addRow("symbol font")
+        << QByteArray(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}}\f1 a\'b7\f0 a})")
+        << QStringLiteral("α•a");
+    QTest::addRow("wingdings bullet")
+        << QByteArray(R"({\rtf1\ansi{\fonttbl{\f0\fcharset2 Wingdings;}}\f0 \'a7})") << QStringLiteral("▪");
+}
+
+void TestRtfReader::characters()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    RtfReadResult r;
+    QCOMPARE(textOf(rtf, &r), text);
+    QCOMPARE(r.status, RtfReadResult::Status::Ok);
+}
+
+void TestRtfReader::unicodeSkipping_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("default uc1") << QByteArray(R"({\rtf1 \u8364?x})") << QStringLiteral("€x");
+    QTest::addRow("uc0") << QByteArray(R"({\rtf1{\uc0 \u8364\u8211 }})") << QStringLiteral("€–");
+    QTest::addRow("uc2 with hex") << QByteArray(R"({\rtf1{\uc2 \u8364\'80\'80x}})") << QStringLiteral("€x");
+    QTest::addRow("uc2 with text") << QByteArray(R"({\rtf1{\uc2 \u8364abx}})") << QStringLiteral("€x");
+    QTest::addRow("uc is group scoped") << QByteArray(R"({\rtf1{\uc2 a}\u252?b})") << QStringLiteral("aüb");
+    QTest::addRow("control word counts one") << QByteArray(R"({\rtf1 \u252\tab x})") << QStringLiteral("üx");
+    QTest::addRow("fallback into a group") << QByteArray(R"({\rtf1 \u246{\'f6}x})") << QStringLiteral("öx");
+    QTest::addRow("group end stops skipping") << QByteArray(R"({\rtf1{\uc3 \u246}abc})")
+                                              << QStringLiteral("öabc");
+    QTest::addRow("absurd uc") << QByteArray(R"({\rtf1{\uc99999 \u246 abc}d})") << QStringLiteral("öd");
+}
+
+void TestRtfReader::unicodeSkipping()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QCOMPARE(textOf(rtf), text);
+}
+
+void TestRtfReader::destinations_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("grouped font table with falt and panose")
+        << QByteArray(R"({\rtf1{\fonttbl{\f0\fswiss{\*\panose 020b0604}Arial{\*\falt Helvetica};}{\f1 Times;}}\f0 x})")
+        << QStringLiteral("x");
+    QTest::addRow("ungrouped font table")
+        << QByteArray(R"({\rtf1{\fonttbl\f0\fswiss Helvetica;\f1\fmodern Courier;}\f1 x})") << QStringLiteral("x");
+    QTest::addRow("colour table") << QByteArray(R"({\rtf1{\colortbl;\red255\green0\blue0;}x})")
+                                  << QStringLiteral("x");
+    QTest::addRow("style sheet")
+        << QByteArray(R"({\rtf1{\stylesheet{\s0 Normal;}{\*\cs10 Default Font;}}x})") << QStringLiteral("x");
+    QTest::addRow("info") << QByteArray(R"({\rtf1{\info{\title Titel}{\author Jemand}}x})")
+                          << QStringLiteral("x");
+    QTest::addRow("header and footer")
+        << QByteArray(R"({\rtf1{\header Kopf}{\footerl Fuss}{\headerf K2}x})") << QStringLiteral("x");
+    QTest::addRow("unknown ignorable group") << QByteArray(R"({\rtf1{\*\foo bar{\baz qux}}x})")
+                                             << QStringLiteral("x");
+    QTest::addRow("known groups without star")
+        << QByteArray(R"({\rtf1{\pgdsctbl a}{\listtable b}{\listoverridetable c}{\rsidtbl d}{\themedata e}{\latentstyles f}{\datastore g}{\xmlnstbl h}{\generator i}x})")
+        << QStringLiteral("x");
+    QTest::addRow("bin inside skipped group")
+        << QByteArray("{\\rtf1{\\*\\foo\\bin4 }}}{x}y}") << QStringLiteral("y");
+    QTest::addRow("bin in text") << QByteArray("{\\rtf1 a\\bin2 {}b}") << QStringLiteral("ab");
+    QTest::addRow("unknown word keeps text") << QByteArray(R"({\rtf1 \foo x\bar2 y})") << QStringLiteral("xy");
+    QTest::addRow("nonshppict skipped")
+        << QByteArray(R"({\rtf1 a{\nonshppict{\pict\wmetafile8 0102}}b})") << QStringLiteral("ab");
+    QTest::addRow("bookmarks skipped")
+        << QByteArray(R"({\rtf1 a{\*\bkmkstart m}b{\*\bkmkend m}c})") << QStringLiteral("abc");
+}
+
+void TestRtfReader::destinations()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QCOMPARE(textOf(rtf), text);
+}
+
+void TestRtfReader::formatting_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("at");       // the text whose first character is checked
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("expected");
+
+    const QByteArray head = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}{\f1 Courier New;}}{\colortbl;\red255\green0\blue0;\red0\green0\blue255;})";
+    auto row = [&](const char *name, const char *body, const char *at, const char *prop, QVariant v) {
+        QTest::addRow("%s", name) << (head + body + "}") << QString::fromUtf8(at) << QString::fromLatin1(prop)
+                                  << v;
+    };
+    row("bold on", R"(a\b B\b0 c)", "B", "bold", true);
+    row("bold off", R"(a\b B\b0 c)", "c", "bold", false);
+    row("italic", R"({\i I}x)", "I", "italic", true);
+    row("group restores", R"({\i I}x)", "x", "italic", false);
+    row("underline", R"(\ul U\ul0 x)", "U", "underline", true);
+    row("ul0 ends it", R"(\ul U\ul0 x)", "x", "underline", false);
+    row("ulnone ends it", R"(\uldb U\ulnone x)", "x", "underline", false);
+    row("underline styles", R"(\ulwave W)", "W", "underline", true);
+    row("strike", R"(\strike S)", "S", "strike", true);
+    row("plain resets", R"(\b\i\fs40 a\plain P)", "P", "bold", false);
+    row("plain resets size", R"(\b\i\fs40 a\plain P)", "P", "size", 12.0);
+    row("font size", R"(\fs28 G)", "G", "size", 14.0);
+    row("default size", R"(D)", "D", "size", 12.0);
+    row("font", R"(\f1 C)", "C", "family", QStringLiteral("Courier New"));
+    row("default font", R"(\f1 a\plain D)", "D", "family", QStringLiteral("Arial"));
+    row("colour", R"(\cf1 R)", "R", "fg", QStringLiteral("#ff0000"));
+    row("automatic colour", R"(\cf1 a\cf0 A)", "A", "fg", QString());
+    row("background cb", R"(\cb2 B)", "B", "bg", QStringLiteral("#0000ff"));
+    row("highlight", R"(\highlight1 H)", "H", "bg", QStringLiteral("#ff0000"));
+    row("chcbpat", R"(\chcbpat2 H)", "H", "bg", QStringLiteral("#0000ff"));
+    row("super", R"(\super S)", "S", "vertical", int(QTextCharFormat::AlignSuperScript));
+    row("sub", R"(\sub S)", "S", "vertical", int(QTextCharFormat::AlignSubScript));
+    row("up", R"(\up6 S)", "S", "vertical", int(QTextCharFormat::AlignSuperScript));
+    row("dn", R"(\dn6 S)", "S", "vertical", int(QTextCharFormat::AlignSubScript));
+    row("nosupersub", R"(\super a\nosupersub N)", "N", "vertical", int(QTextCharFormat::AlignNormal));
+    row("centre", R"(\pard\qc C\par)", "C", "align", int(Qt::AlignHCenter));
+    row("right", R"(\pard\qr R\par)", "R", "align", int(Qt::AlignRight));
+    row("justify", R"(\pard\qj J\par)", "J", "align", int(Qt::AlignJustify));
+    row("pard resets", R"(\pard\qc a\par\pard L\par)", "L", "align", int(Qt::AlignLeft));
+    row("left indent", R"(\pard\li720 L\par)", "L", "leftMargin", 48.0);
+    row("right indent", R"(\pard\ri1440 R\par)", "R", "rightMargin", 96.0);
+    row("first line", R"(\pard\fi-360\li720 F\par)", "F", "textIndent", -24.0);
+    row("space before", R"(\pard\sb240 S\par)", "S", "topMargin", 16.0);
+    row("space after", R"(\pard\sa120 S\par)", "S", "bottomMargin", 8.0);
+    row("line spacing multiple", R"(\pard\sl360\slmult1 S\par)", "S", "lineHeight", 150.0);
+    row("line spacing exact", R"(\pard\sl-300\slmult0 S\par)", "S", "lineHeight", 20.0);
+    row("tab stop", R"(\pard\tqr\tx1440 T\par)", "T", "tab", 96.0);
+    row("properties of the paragraph at its end", R"(\pard a\qc\par)", "a", "align", int(Qt::AlignHCenter));
+    const QByteArray styles = R"({\stylesheet{\s1\qc\b\fs32 Titel;}{\s2\sbasedon1\i Unter;}{\*\cs3\ul Betont;}})";
+    QTest::addRow("paragraph style") << (head + styles + R"(\pard\s1 T\par})") << QStringLiteral("T")
+                                     << QStringLiteral("bold") << QVariant(true);
+    QTest::addRow("style alignment") << (head + styles + R"(\pard\s1 T\par})") << QStringLiteral("T")
+                                     << QStringLiteral("align") << QVariant(int(Qt::AlignHCenter));
+    QTest::addRow("based on") << (head + styles + R"(\pard\s2 U\par})") << QStringLiteral("U")
+                              << QStringLiteral("size") << QVariant(16.0);
+    QTest::addRow("based on own") << (head + styles + R"(\pard\s2 U\par})") << QStringLiteral("U")
+                                  << QStringLiteral("italic") << QVariant(true);
+    QTest::addRow("character style") << (head + styles + R"(a{\cs3 B}c})") << QStringLiteral("B")
+                                     << QStringLiteral("underline") << QVariant(true);
+}
+
+void TestRtfReader::formatting()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, at);
+    QFETCH(QString, property);
+    QFETCH(QVariant, expected);
+
+    QTextDocument doc;
+    QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
+    const int pos = positionOf(doc, at);
+    QVERIFY2(pos >= 0, qPrintable(doc.toRawText()));
+    const QTextCharFormat f = formatAt(doc, pos);
+    const QTextBlockFormat b = doc.findBlock(pos).blockFormat();
+    QVariant actual;
+    if (property == u"bold")
+        actual = f.fontWeight() >= QFont::Bold;
+    else if (property == u"italic")
+        actual = f.fontItalic();
+    else if (property == u"underline")
+        actual = f.fontUnderline();
+    else if (property == u"strike")
+        actual = f.fontStrikeOut();
+    else if (property == u"size")
+        actual = f.fontPointSize();
+    else if (property == u"family")
+        actual = f.fontFamilies().toStringList().value(0);
+    else if (property == u"fg")
+        actual = f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().name() : QString();
+    else if (property == u"bg")
+        actual = f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color().name() : QString();
+    else if (property == u"vertical")
+        actual = int(f.verticalAlignment());
+    else if (property == u"align")
+        actual = int(b.alignment() & Qt::AlignHorizontal_Mask);
+    else if (property == u"leftMargin")
+        actual = b.leftMargin();
+    else if (property == u"rightMargin")
+        actual = b.rightMargin();
+    else if (property == u"textIndent")
+        actual = b.textIndent();
+    else if (property == u"topMargin")
+        actual = b.topMargin();
+    else if (property == u"bottomMargin")
+        actual = b.bottomMargin();
+    else if (property == u"lineHeight")
+        actual = b.lineHeight();
+    else if (property == u"tab")
+        actual = b.tabPositions().value(0).position;
+    QCOMPARE(actual, expected);
+}
+
+void TestRtfReader::lists_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("listtext bullet in symbol font")
+        << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}}\pard{\listtext\f1\'b7\tab}eins\par{\listtext\f1\'b7\tab}zwei\par})")
+        << QStringLiteral("•\teins\n•\tzwei\n");
+    QTest::addRow("listtext numbers")
+        << QByteArray(R"({\rtf1\pard{\listtext 1.\tab}eins\par{\listtext 2.\tab}zwei})")
+        << QStringLiteral("1.\teins\n2.\tzwei");
+    QTest::addRow("pntext")
+        << QByteArray(R"({\rtf1\pard{\pntext\f0 a)\tab}{\*\pn\pnlvlbody\pnlcltr\pnstart1{\pntxta )}}eins\par})")
+        << QStringLiteral("a)\teins\n");
+    QTest::addRow("bullet as private-use symbol")
+        << QByteArray(R"({\rtf1\pard{\listtext\u61623\'3f\tab}eins})") << QStringLiteral("•\teins");
+}
+
+void TestRtfReader::lists()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QCOMPARE(textOf(rtf), text);
+}
+
+void TestRtfReader::tables()
+{
+    const QByteArray rtf = R"({\rtf1\ansi vor\par
+\trowd\cellx1440\cellx2880\cellx4320
+\pard\intbl A\cell\pard\intbl {\b B}\cell\pard\intbl C1\par C2\cell\row
+\trowd\cellx1440\cellx2880\cellx4320
+\pard\intbl D\cell\pard\intbl E\cell\pard\intbl F\cell\row
+\pard nach\par})";
+    QTextDocument doc;
+    QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
+    QTextTable *table = nullptr;
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        if ((table = qobject_cast<QTextTable *>(f)))
+            break;
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 2);
+    QCOMPARE(table->columns(), 3);
+    auto cellText = [&](int r, int c) {
+        QTextCursor cur = table->cellAt(r, c).firstCursorPosition();
+        cur.setPosition(table->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return cur.selectedText().replace(QChar::ParagraphSeparator, u'|');
+    };
+    QCOMPARE(cellText(0, 0), QStringLiteral("A"));
+    QCOMPARE(cellText(0, 1), QStringLiteral("B"));
+    QCOMPARE(cellText(0, 2), QStringLiteral("C1|C2"));
+    QCOMPARE(cellText(1, 2), QStringLiteral("F"));
+    QVERIFY(formatAt(doc, table->cellAt(0, 1).firstPosition()).fontWeight() >= QFont::Bold);
+    // Column widths follow \cellx (1440 twips = 96 pixels).
+    QCOMPARE(table->format().columnWidthConstraints().value(1).rawValue(), 96.0);
+    // The text around the table stays outside it.
+    const QString text = rtfPlainText(doc);
+    QVERIFY2(text.startsWith(u"vor\n") && text.contains(u"\nnach"), qPrintable(text));
+    QVERIFY(!table->cellAt(0, 0).isValid() || doc.find(QStringLiteral("nach")).position() > table->lastPosition());
+
+    // Rows with more cells than the definition, and \cell without \intbl.
+    QTextDocument grown;
+    readRtf(R"({\rtf1\trowd\cellx1000\intbl a\cell b\cell c\cell\row\pard x})", grown);
+    QTextTable *t2 = qobject_cast<QTextTable *>(grown.rootFrame()->childFrames().value(0));
+    QVERIFY(t2);
+    QCOMPARE(t2->columns(), 3);
+    QCOMPARE(textOf(R"({\rtf1 a\cell b})"), QStringLiteral("a\tb"));
+}
+
+void TestRtfReader::nestedTableKeepsCellTextInOrder()
+{
+    const QByteArray rtf = R"({\rtf1\trowd\cellx3000\cellx6000
+\pard\intbl\itap1 aussen1\par
+\pard\intbl\itap2 innen1\nestcell innen2\nestcell{\*\nesttableprops\trowd\cellx1000\cellx2000\nestrow}{\nonesttables\par}
+\pard\intbl\itap1 \cell aussen2\cell\row\pard ende})";
+    const QString text = textOf(rtf).simplified();
+    QCOMPARE(text, QStringLiteral("aussen1 innen1 innen2 aussen2 ende"));
+}
+
+void TestRtfReader::fields()
+{
+    const QByteArray rtf = R"({\rtf1 a{\field{\*\fldinst HYPERLINK "https://example.org/x"}{\fldrslt Link}}b{\field{\*\fldinst {HYPERLINK \\l "marke"}}{\fldrslt Sprung}}c{\field{\*\fldinst PAGE \\* MERGEFORMAT}{\fldrslt 7}}d{\field{\*\fldinst TOC}{\fldrslt }}e})";
+    QTextDocument doc;
+    QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
+    QCOMPARE(rtfPlainText(doc), QStringLiteral("aLinkbSprungc7de"));
+    const QTextCharFormat link = formatAt(doc, positionOf(doc, QStringLiteral("Link")));
+    QVERIFY(link.isAnchor());
+    QCOMPARE(link.anchorHref(), QStringLiteral("https://example.org/x"));
+    QCOMPARE(formatAt(doc, positionOf(doc, QStringLiteral("Sprung"))).anchorHref(), QStringLiteral("#marke"));
+    const QTextCharFormat page = formatAt(doc, positionOf(doc, QStringLiteral("7")));
+    QVERIFY(!page.isAnchor());
+    QVERIFY(page.property(rtf::FieldInstruction).toByteArray().contains("PAGE"));
+    // A field without result keeps its instruction on an invisible character.
+    const int obj = int(doc.toRawText().indexOf(QChar::ObjectReplacementCharacter));
+    QVERIFY(obj > 0);
+    QVERIFY(formatAt(doc, obj).property(rtf::FieldInstruction).toByteArray().contains("TOC"));
+
+    const QByteArray out = writeRtf(doc);
+    QVERIFY(out.contains(R"({\*\fldinst HYPERLINK "https://example.org/x"})"));
+    QVERIFY(out.contains(R"(HYPERLINK \\l "marke")"));
+    QVERIFY(out.contains(R"({\*\fldinst PAGE \\* MERGEFORMAT})"));
+    QVERIFY(out.contains(R"({\*\fldinst TOC})"));
+}
+
+void TestRtfReader::pictures_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QSizeF>("size");
+
+    const QByteArray png = hex(pngBytes(4, 2, Qt::red));
+    QTest::addRow("png at goal size")
+        << (R"({\rtf1 a{\pict\pngblip\picw4\pich2\picwgoal1500\pichgoal750 )" + png + "}b}") << true
+        << QSizeF(100, 50);
+    QTest::addRow("png scaled") << (R"({\rtf1{\pict\pngblip\picwgoal1500\pichgoal750\picscalex50\picscaley200 )" + png + "}}")
+                                << true << QSizeF(50, 100);
+    QTest::addRow("png without goal") << (R"({\rtf1{\pict\pngblip )" + png + "}}") << true << QSizeF(4, 2);
+    QImage j(8, 8, QImage::Format_RGB32);
+    j.fill(Qt::blue);
+    QByteArray jpg;
+    QBuffer jb(&jpg);
+    jb.open(QIODevice::WriteOnly);
+    j.save(&jb, "JPEG");
+    QTest::addRow("jpeg") << (R"({\rtf1{\pict\jpegblip\picwgoal120\pichgoal120 )" + hex(jpg) + "}}") << true
+                          << QSizeF(8, 8);
+    // A 2x1 24-bit device-independent bitmap: header, then one padded row.
+    QByteArray dib(40, '\0');
+    dib[0] = 40;
+    dib[4] = 2;
+    dib[8] = 1;
+    dib[12] = 1;
+    dib[14] = 24;
+    dib += QByteArray("\x00\x00\xff\x00\xff\x00\x00\x00", 8);
+    QTest::addRow("dibitmap") << (R"({\rtf1{\pict\dibitmap0\picw2\pich1 )" + hex(dib) + "}}") << true
+                              << QSizeF(2, 1);
+    QTest::addRow("binary data")
+        << (QByteArray(R"({\rtf1{\pict\pngblip\bin)") + QByteArray::number(pngBytes(3, 3, Qt::green).size()) + " "
+            + pngBytes(3, 3, Qt::green) + "}}")
+        << true << QSizeF(3, 3);
+    QTest::addRow("shppict preferred")
+        << (R"({\rtf1{\*\shppict{\pict\pngblip )" + png + R"(}}{\nonshppict{\pict\wmetafile8 0102}}})") << true
+        << QSizeF(4, 2);
+    QTest::addRow("metafile kept, not shown") << QByteArray(R"({\rtf1 a{\pict\wmetafile8\picw10\pich10 0102ab}b})")
+                                              << false << QSizeF();
+    QTest::addRow("damaged png kept, not shown") << QByteArray(R"({\rtf1{\pict\pngblip 0102}})") << false
+                                                 << QSizeF();
+}
+
+void TestRtfReader::pictures()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(bool, shown);
+    QFETCH(QSizeF, size);
+
+    QTextDocument doc;
+    QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
+    const QString raw = doc.toRawText();
+    QCOMPARE(raw.count(QChar::ObjectReplacementCharacter), 1);
+    const QTextCharFormat f = formatAt(doc, int(raw.indexOf(QChar::ObjectReplacementCharacter)));
+    QCOMPARE(f.isImageFormat(), shown);
+    if (shown) {
+        const QTextImageFormat img = f.toImageFormat();
+        QCOMPARE(QSizeF(img.width(), img.height()), size);
+        const QVariant res = doc.resource(QTextDocument::ImageResource, QUrl(img.name()));
+        QVERIFY(!res.value<QImage>().isNull());
+    } else {
+        QVERIFY(f.property(rtf::InlineGroup).toByteArray().startsWith("{\\pict"));
+    }
+    // Whatever it was, the picture goes back into the file.
+    QTextDocument again;
+    readRtf(writeRtf(doc), again);
+    QCOMPARE(again.toRawText().count(QChar::ObjectReplacementCharacter), 1);
+    QCOMPARE(formatAt(again, int(again.toRawText().indexOf(QChar::ObjectReplacementCharacter))).isImageFormat(),
+             shown);
+}
+
+void TestRtfReader::keptMaterialSurvivesEditsAndWriting()
+{
+    const QByteArray rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}{\f1 Courier;}}{\colortbl;\red10\green20\blue30;}
+{\info{\title Der Titel}{\author A. Autor}}\paperw11906\paperh16838\margl1134
+{\header \pard\f1\cf1 Kopfzeile\par}{\footer \pard Fusszeile\par}
+\pard Vor{\v versteckt}Nach{\footnote \pard Fussnote\par} und {\pict\emfblip 0a0b0c}.\par})";
+    QTextDocument doc;
+    QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
+    QCOMPARE(rtfPlainText(doc), QStringLiteral("VorNach und .\n"));
+
+    // The user edits other parts of the text.
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("Neu: "));
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("Ende"));
+
+    const QByteArray out = writeRtf(doc);
+    for (const char *kept : {R"({\title Der Titel})", R"({\header \pard\f1\cf1 Kopfzeile\par})",
+                             R"({\footer \pard Fusszeile\par})", R"({\footnote \pard Fussnote\par})",
+                             R"({\pict\emfblip 0a0b0c})", R"(\paperw11906\paperh16838\margl1134)",
+                             R"({\v versteckt})"})
+        QVERIFY2(out.contains(kept), kept);
+    // Fonts and colours used inside kept groups keep their numbers.
+    QVERIFY(out.contains(R"({\f1\fnil Courier;})"));
+    QVERIFY(out.contains(R"(\red10\green20\blue30;)"));
+
+    QTextDocument again;
+    QCOMPARE(readRtf(out, again).status, RtfReadResult::Status::Ok);
+    QCOMPARE(rtfPlainText(again), QStringLiteral("Neu: VorNach und .\nEnde"));
+    QCOMPARE(writeRtf(again), out);
+}
+
+void TestRtfReader::droppedIsReported()
+{
+    RtfReadResult r;
+    textOf(R"({\rtf1{\stylesheet{\s0 Normal;}}\pard\brdrb\brdrs x{\object{\*\objdata 01}{\result y}}})", &r);
+    QCOMPARE(r.status, RtfReadResult::Status::Ok);
+    QCOMPARE(r.dropped.size(), 3);
+    for (const QString &d : r.dropped)
+        QVERIFY(!d.isEmpty() && d.at(0).isUpper());
+    textOf(R"({\rtf1{\info{\title T}}\b x})", &r);
+    QVERIFY(r.dropped.isEmpty());
+}
+
+void TestRtfReader::brokenInput_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("truncated in a group") << QByteArray(R"({\rtf1 Ein {\b fetter} Satz mit \'e4)") << true
+                                          << QStringLiteral("Ein fetter Satz mit ä");
+    QTest::addRow("truncated in font table") << QByteArray(R"({\rtf1{\fonttbl{\f0 Ari)") << true << QString();
+    QTest::addRow("truncated in hex") << QByteArray(R"({\rtf1 ab\'e)") << true << QStringLiteral("ab");
+    QTest::addRow("truncated after backslash") << QByteArray("{\\rtf1 ab\\") << true << QStringLiteral("ab");
+    QTest::addRow("truncated unicode") << QByteArray(R"({\rtf1 ab\u82)") << true << QStringLiteral("abR");
+    QTest::addRow("missing closing braces") << QByteArray(R"({\rtf1 {\b eins\par {\i zwei\par )") << true
+                                            << QStringLiteral("eins\nzwei\n");
+    QTest::addRow("extra closing brace") << QByteArray(R"({\rtf1 eins\par}}} zwei\par})") << true
+                                         << QStringLiteral("eins\n");
+    static const char trailing[] = "{\\rtf1 eins}\r\n\0\0";
+    QTest::addRow("trailing white space is fine") << QByteArray(trailing, sizeof trailing - 1) << false
+                                                  << QStringLiteral("eins");
+    QTest::addRow("bin past the end") << QByteArray(R"({\rtf1 a{\*\x\bin999 abc)") << true << QStringLiteral("a");
+    QTest::addRow("absurd bin") << QByteArray(R"({\rtf1 a\bin99999999999999999999 b})") << true
+                                << QStringLiteral("a");
+    QTest::addRow("negative and zero bin") << QByteArray(R"({\rtf1 a{\*\x\bin0 }b{\*\y\bin-5 c}d})") << false
+                                           << QStringLiteral("abd");
+    QTest::addRow("huge numbers") << QByteArray(R"({\rtf1\fs999999999999999\cf99999999999\li-99999999999\u99999999999 x\f-99999 y\cellx9999999999})")
+                                  << false << QStringLiteral("\uFFFDy");
+    QTest::addRow("long control word")
+        << QByteArray(R"({\rtf1 a\abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz1 b})") << false
+        << QStringLiteral("ab");
+    QTest::addRow("invalid hex") << QByteArray(R"({\rtf1 a\'zzb})") << false << QStringLiteral("ab");
+    QTest::addRow("unknown control symbol") << QByteArray(R"({\rtf1 a\|\:\%b})") << false << QStringLiteral("ab");
+    QTest::addRow("destination outside a group") << QByteArray(R"({\rtf1 a\fonttbl b\pict c})") << false
+                                                 << QStringLiteral("abc");
+    QByteArray deep = "{\\rtf1 ";
+    deep += QByteArray(100000, '{') + "tief" + QByteArray(100000, '}') + "}";
+    QTest::addRow("nesting 100000 deep") << deep << false << QStringLiteral("tief");
+    QByteArray deepOpen = "{\\rtf1 " + QByteArray(100000, '{') + "offen";
+    QTest::addRow("nesting 100000 deep, never closed") << deepOpen << true << QStringLiteral("offen");
+    QByteArray rows = "{\\rtf1 ";
+    for (int i = 0; i < 2000; ++i)
+        rows += "\\row\\cell\\intbl\\nestcell\\trowd\\cellx1";
+    QTest::addRow("table words without a table") << rows + "x}" << false << QString();
+}
+
+void TestRtfReader::brokenInput()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(bool, damaged);
+    QFETCH(QString, text);
+
+    QTextDocument doc;
+    const RtfReadResult r = readRtf(rtf, doc);
+    QCOMPARE(r.status, damaged ? RtfReadResult::Status::Damaged : RtfReadResult::Status::Ok);
+    if (!text.isEmpty())
+        QCOMPARE(rtfPlainText(doc), text);
+    // Whatever was read can be written and read again.
+    QTextDocument again;
+    QCOMPARE(readRtf(writeRtf(doc), again).status, RtfReadResult::Status::Ok);
+    QCOMPARE(rtfPlainText(again).simplified(), rtfPlainText(doc).simplified());
+}
+
+void TestRtfReader::notRtf_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("rtf");
+
+    QTest::addRow("plain text") << QByteArray("Hallo {\\rtf1}") << false;
+    QTest::addRow("empty") << QByteArray() << false;
+    QTest::addRow("leading blank") << QByteArray(" {\\rtf1 x}") << false;
+    QTest::addRow("rtf") << QByteArray("{\\rtf1 x}") << true;
+    QTest::addRow("rtf without version") << QByteArray("{\\rtf x}") << true;
+    QTest::addRow("rtf after utf-8 bom") << QByteArray("\xEF\xBB\xBF{\\rtf1 x}") << true;
+    QTest::addRow("brace only") << QByteArray("{") << false;
+}
+
+void TestRtfReader::notRtf()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, rtf);
+    QCOMPARE(looksLikeRtf(bytes), rtf);
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("alt"));
+    const RtfReadResult r = readRtf(bytes, doc);
+    QCOMPARE(r.status == RtfReadResult::Status::NotRtf, !rtf);
+    QCOMPARE(rtfPlainText(doc), rtf ? QStringLiteral("x") : QString());
+}
+
+void TestRtfReader::progressIsReported()
+{
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    while (rtf.size() < 1500 * 1024)
+        rtf += "Ein Absatz mit \\b fettem\\b0  Text und \\'e4 Umlaut.\\par\n";
+    rtf += "}";
+    QList<qint64> done;
+    QTextDocument doc;
+    readRtf(rtf, doc, [&](qint64 d, qint64 total) {
+        QCOMPARE(total, qint64(rtf.size()));
+        done << d;
+    });
+    QVERIFY2(done.size() >= 6, qPrintable(QString::number(done.size())));
+    QCOMPARE(done.first(), 0);
+    QCOMPARE(done.last(), qint64(rtf.size()));
+    QVERIFY(std::is_sorted(done.begin(), done.end()));
+    for (qsizetype i = 1; i < done.size(); ++i)
+        QVERIFY(done[i] - done[i - 1] <= 300 * 1024);
+}
+
+QTEST_MAIN(TestRtfReader)

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
 
@@ -50,6 +51,8 @@ private slots:
     void seitenUndText_data();
     void seitenUndText();
     void ganzerDruckbereich();
+    void schriftDesEditors_data();
+    void schriftDesEditors();
     void auftragsNameAusTitel_data();
     void auftragsNameAusTitel();
     void auftragsNameImPdf();
@@ -140,6 +143,45 @@ void TestDrucken::ganzerDruckbereich()
     QVERIFY2(m.hasMatch(), qPrintable(html));
     QVERIFY2(m.captured(1).toDouble() < 2.0, qPrintable(m.captured(1)));
     QVERIFY2(m.captured(2).toDouble() < 4.0, qPrintable(m.captured(2)));
+}
+
+void TestDrucken::schriftDesEditors_data()
+{
+    QTest::addColumn<bool>("einfacherText");
+    QTest::addRow("rich-text-seite") << false;
+    QTest::addRow("nur-text-seite") << true;
+}
+
+// The page prints in the editor's font and size, from rich pages and from
+// plain pages (whose editor lays its document out without pages).
+void TestDrucken::schriftDesEditors()
+{
+    QFETCH(bool, einfacherText);
+    QPlainTextEdit einfach;
+    QTextEdit reich;
+    QWidget *editor = einfacherText ? static_cast<QWidget *>(&einfach) : &reich;
+    QTextDocument *doc = einfacherText ? einfach.document() : reich.document();
+    editor->setFont(QFont(QStringLiteral("DejaVu Serif"), 20));
+    if (einfacherText)
+        einfach.setPlainText(langerText(100));
+    else
+        reich.setPlainText(langerText(100));
+
+    const QString pfad = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    aufPdf(printer, pfad);
+    druckeDokument(printer, *doc, QStringLiteral("Schrift"));
+
+    QVERIFY(pdf::ausfuehren(QStringLiteral("pdffonts"), {pfad}).contains(QStringLiteral("DejaVuSerif")));
+    // 100 lines of 20 pt (about 23 pt apart) on A4's 842 pt: 3 pages.
+    QCOMPARE(pdf::seiten(pfad), 3);
+    QCOMPARE(pdf::ohneLeerraum(pdf::text(pfad)), pdf::ohneLeerraum(langerText(100)));
+    const QString bbox = pdf::ausfuehren(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pfad, QStringLiteral("-")});
+    const QRegularExpression wort(QStringLiteral(R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">Zeile</word>)re"));
+    const QRegularExpressionMatch m = wort.match(bbox);
+    QVERIFY(m.hasMatch());
+    const double hoehe = m.captured(2).toDouble() - m.captured(1).toDouble();
+    QVERIFY2(hoehe > 17 && hoehe < 30, qPrintable(QString::number(hoehe)));
 }
 
 void TestDrucken::auftragsNameAusTitel_data()

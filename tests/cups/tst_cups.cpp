@@ -5,10 +5,12 @@
 
 #include "Druckauftrag.h"
 #include "Drucken.h"
+#include "DruckerEinrichtungDialog.h"
 #include "Fehler.h"
 #include "../druck/PdfWerkzeug.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -80,6 +82,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void standardDruckerIstDieWarteschlange();
+    void einrichtungMitSystemdrucker();
     void druckMitBestaetigtemDialog_data();
     void druckMitBestaetigtemDialog();
     void abgebrochenerDialogGibtKeinenAuftrag();
@@ -197,6 +200,43 @@ void TestCups::standardDruckerIstDieWarteschlange()
     QPrinter printer;
     QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
     QCOMPARE(printer.printerName(), m_warteschlange);
+}
+
+// The setup dialog lists the system's printer, preset as the current one,
+// with the paper sizes its driver offers, and the PDF file besides; a choice
+// there becomes the printer of the next job.
+void TestCups::einrichtungMitSystemdrucker()
+{
+    Druckauftrag druck(nullptr);
+    QCOMPARE(druck.drucker().printerName(), m_warteschlange);
+    QStringList eintraege;
+    QStringList papiere;
+    QString vorgewaehlt;
+    auto *timer = new QTimer(this);
+    timer->setInterval(20);
+    connect(timer, &QTimer::timeout, this, [&, timer] {
+        if (auto *dialog = qobject_cast<DruckerEinrichtungDialog *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            auto *drucker = dialog->findChild<QComboBox *>(QStringLiteral("Drucker"));
+            auto *papier = dialog->findChild<QComboBox *>(QStringLiteral("Papier"));
+            for (int i = 0; i < drucker->count(); ++i)
+                eintraege << drucker->itemText(i);
+            for (int i = 0; i < papier->count(); ++i)
+                papiere << papier->itemText(i);
+            vorgewaehlt = drucker->currentText();
+            drucker->setCurrentIndex(drucker->findText(DruckerEinrichtungDialog::pdfEintrag()));
+            dialog->accept();
+        }
+    });
+    timer->start();
+    QVERIFY(druck.druckerEinrichten());
+    QCOMPARE(eintraege.size(), 2);
+    QVERIFY(eintraege.first().contains(m_warteschlange));
+    QCOMPARE(vorgewaehlt, eintraege.first());
+    QVERIFY2(papiere.contains(QStringLiteral("A4")) && papiere.contains(QStringLiteral("US Letter")),
+             qPrintable(papiere.join(u',')));
+    QCOMPARE(druck.drucker().outputFormat(), QPrinter::PdfFormat);
 }
 
 void TestCups::druckMitBestaetigtemDialog_data()

@@ -263,7 +263,7 @@ void TestDrucken::dokumentBleibtUnberuehrt()
     QTextEdit edit;
     edit.setLineWrapMode(QTextEdit::NoWrap);
     edit.resize(300, 200);
-    edit.setPlainText(langerText(200));
+    edit.setPlainText(langerText(200) + u'\n' + breiteZeile());
     edit.show();
     QTextCursor cursor = edit.textCursor();
     cursor.setPosition(30);
@@ -284,8 +284,15 @@ void TestDrucken::dokumentBleibtUnberuehrt()
     const int vorherScroll = edit.verticalScrollBar()->value();
 
     QPrinter printer(QPrinter::HighResolution);
-    aufPdf(printer, m_dir.filePath("unberuehrt.pdf"));
+    const QString pfad = m_dir.filePath("unberuehrt.pdf");
+    aufPdf(printer, pfad);
     druckeDokument(printer, *doc, QStringLiteral("Unberührt"));
+
+    // The editor does not wrap; the paper does.
+    const QString gedruckt = pdf::text(pfad);
+    QCOMPARE(pdf::ohneLeerraum(gedruckt), pdf::ohneLeerraum(vorherText));
+    for (const QString &zeile : gedruckt.split(u'\n'))
+        QVERIFY2(zeile.size() < 150, qPrintable(zeile));
 
     QCOMPARE(doc->toRawText(), vorherText);
     QCOMPARE(doc->pageSize(), vorherSeite);

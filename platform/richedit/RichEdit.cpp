@@ -218,8 +218,11 @@ void RichEdit::select(int start, int length)
 
 void RichEdit::replaceSelection(const QString &text)
 {
+    // Its own undo step: an edit block is never merged with the typing next to it.
     QTextCursor c = textCursor();
+    c.beginEditBlock();
     c.insertText(text);
+    c.endEditBlock();
     setTextCursor(c);
 }
 

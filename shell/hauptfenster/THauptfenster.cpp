@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "Dateibefehle.h"
 #include "Dialoge.h"
+#include "Druckauftrag.h"
 #include "Einstellungen.h"
 #include "Fehler.h"
 #include "QtDialoge.h"
@@ -79,6 +80,9 @@ void THauptfenster::baueOberflaeche()
         *m_seiten, *m_dialoge, *m_status,
         Dateibefehle::Fenster{[this](const QString &pfad) { Offnen(pfad); }, [this] { close(); },
                               [this] { Statusupdate(); }});
+    m_druck = std::make_unique<Druckauftrag>(this);
+    m_schriftDialogFont = QFont(QStringLiteral("MS Sans Serif"));
+    m_schriftDialogFont.setPointSize(8);
     connect(m_kartei, &QTabWidget::currentChanged, this, &THauptfenster::KarteiChange);
 
     resize(536, 344);
@@ -263,9 +267,4 @@ void THauptfenster::Info1Click()
 }
 
 // Commands whose subsystems are built elsewhere; they are wired here.
-void THauptfenster::HMDruckenClick() {}
-void THauptfenster::HMDruckereinrichtungClick() {}
 void THauptfenster::HMErsetzenClick() {}
-void THauptfenster::HMSchriftartClick() {}
-void THauptfenster::HMDatumClick() {}
-void THauptfenster::HMZeitClick() {}

@@ -14,6 +14,7 @@
 #include "Dialoge.h"
 
 class Dateibefehle;
+class Druckauftrag;
 class Einstellungen;
 class QAction;
 class QMenu;
@@ -99,6 +100,8 @@ private:
     std::unique_ptr<Einstellungen> m_einstellungen;
     Seiten *m_seiten = nullptr;
     std::unique_ptr<Dateibefehle> m_dateibefehle;
+    std::unique_ptr<Druckauftrag> m_druck;
+    QFont m_schriftDialogFont;
     QTabWidget *m_kartei = nullptr;
     StatusZeile *m_status = nullptr;
     QMenu *m_popup = nullptr;

@@ -89,6 +89,8 @@ CONF
 cat > "$pdfconf" <<CONF
 Out $dir/pdf
 AnonDirName $dir/pdf
+Spool $dir/cups-pdf-spool
+Log $dir/log
 Label 1
 Grp root
 CONF

@@ -37,7 +37,9 @@ enum KeptProperty : int {
     // for automatic). The writer keeps their numbers, so that \f and \cf
     // inside kept raw groups still mean the same font and colour.
     OriginalFonts,
-    OriginalColours
+    OriginalColours,
+    // Root frame format: the file's default font number (\deff, int).
+    OriginalDefaultFont
 };
 
 // Object type of the invisible U+FFFC that carries a kept group.

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextBlock>
 #include <QTextTable>
 #include <QUrl>
 
@@ -66,6 +67,7 @@ struct Group {
     bool entry = false;      // an entry group of the font table or style sheet
     bool ignorable = false;  // \* seen
     bool listText = false;   // inside \listtext or \pntext
+    bool fresh = true;       // nothing but \* read in the group yet
 };
 
 struct FontEntry {
@@ -191,7 +193,7 @@ private:
     bool skipGroup();
 
     // destinations
-    void beginDestination(const WordInfo &info);
+    void beginDestination(const WordInfo &info, bool atGroupStart);
     void finishGroup(const Group &closed, std::size_t endOffset);
     void fontTableWord(Cw id, bool hasParam, int param);
     void fontText(std::string_view bytes);
@@ -249,7 +251,15 @@ private:
     // font table entry being read
     int m_fontNumber = -1;
     FontEntry m_fontEntry;
-    QByteArray m_fontName;
+    QByteArray m_fontName;      // bytes not yet decoded
+    QString m_fontNameText;     // decoded so far
+    void decodeFontName()
+    {
+        const int cp = m_fontEntry.codePage && !isSymbolCodePage(m_fontEntry.codePage) ? m_fontEntry.codePage
+                                                                                      : m_ansiCpg;
+        m_codePages.decode(cp, m_fontName.constData(), m_fontName.size(), m_fontNameText);
+        m_fontName.clear();
+    }
 
     // style sheet entry being read
     std::unordered_map<int, Style> m_styles;
@@ -390,8 +400,10 @@ RtfReadResult Reader::run()
         root.setProperty(DocumentGroups, m_docGroups);
     if (!m_pageLayout.isEmpty())
         root.setProperty(PageLayout, m_pageLayout);
-    if (!m_fontOrder.isEmpty())
+    if (!m_fontOrder.isEmpty()) {
         root.setProperty(OriginalFonts, m_fontOrder);
+        root.setProperty(OriginalDefaultFont, m_deff);
+    }
     if (m_colourTableSeen)
         root.setProperty(OriginalColours, m_colourOrder);
     m_doc.rootFrame()->setFrameFormat(root);
@@ -424,6 +436,7 @@ void Reader::openGroup(std::size_t offset)
     n.ownsField = false;
     n.ownsDest = false;
     n.ignorable = false;
+    n.fresh = true;
 }
 
 void Reader::closeGroup(std::size_t endOffset)
@@ -461,8 +474,8 @@ void Reader::finishGroup(const Group &closed, std::size_t endOffset)
                 f.instRaw = m_bytes.mid(qsizetype(closed.start), qsizetype(endOffset - closed.start));
                 const QString inst = f.instText.trimmed();
                 if (inst.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive)) {
-                    f.hyperlink = true;
                     f.href = hyperlinkTarget(inst);
+                    f.hyperlink = !f.href.isEmpty(); // else kept like any other field
                 }
             }
             break;
@@ -530,7 +543,7 @@ bool Reader::skipToGroupEnd()
     }
 }
 
-void Reader::beginDestination(const WordInfo &info)
+void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
 {
     Group &grp = g();
     if (m_stack.size() < 2 && info.dest != DestKind::Transparent)
@@ -540,7 +553,9 @@ void Reader::beginDestination(const WordInfo &info)
     case DestKind::KeepInline:
     case DestKind::Skip: {
         const std::size_t start = grp.start;
-        const DestKind kind = info.dest;
+        // Only a group that is the destination as a whole is kept; one whose
+        // earlier content already went into the text is not written twice.
+        const DestKind kind = atGroupStart ? info.dest : DestKind::Skip;
         const bool body = grp.dest == DestKind::None;
         if (!skipGroup())
             return; // the group never ended: the file is cut short
@@ -588,6 +603,7 @@ void Reader::beginDestination(const WordInfo &info)
         if (info.dest == DestKind::FontTable) {
             m_fontNumber = -1;
             m_fontName.clear();
+            m_fontNameText.clear();
         } else if (info.dest == DestKind::StyleSheet) {
             m_styleOpen = false;
             dropped(QStringLiteral("Formatvorlagen (die Formatierung selbst bleibt erhalten)"));
@@ -610,10 +626,12 @@ void Reader::word(const RtfTokenizer::Token &t)
 {
     const WordInfo info = lookupWord(t.text);
     Group &grp = g();
+    const bool fresh = grp.fresh;
+    grp.fresh = false;
 
     if (info.kind == WordKind::Destination) {
         flushBytes();
-        beginDestination(info);
+        beginDestination(info, fresh);
         return;
     }
     if (info.id == Cw::Unknown) {
@@ -625,6 +643,8 @@ void Reader::word(const RtfTokenizer::Token &t)
 
     switch (grp.dest) {
     case DestKind::FontTable:
+        if (info.id == Cw::U || info.id == Cw::Uc)
+            break; // a character of the font's name
         fontTableWord(info.id, t.hasParam, t.param);
         return;
     case DestKind::ColorTable:
@@ -896,6 +916,8 @@ void Reader::applyStyle(int number, bool character, int depth)
 void Reader::symbol(unsigned char c)
 {
     Group &grp = g();
+    if (c != '*')
+        grp.fresh = false;
     switch (c) {
     case '*':
         grp.ignorable = true;
@@ -943,6 +965,7 @@ void Reader::fontTableWord(Cw id, bool hasParam, int param)
         m_fontNumber = hasParam ? param : 0;
         m_fontEntry = FontEntry{};
         m_fontName.clear();
+        m_fontNameText.clear();
         return;
     case Cw::FCharset:
         m_fontEntry.charset = param;
@@ -975,11 +998,10 @@ void Reader::finishFont()
 {
     if (m_fontNumber < 0)
         return;
+    decodeFontName();
     FontEntry e = m_fontEntry;
-    const int cp = e.codePage && !isSymbolCodePage(e.codePage) ? e.codePage : m_ansiCpg;
-    QString name;
-    m_codePages.decode(cp, m_fontName.constData(), m_fontName.size(), name);
-    e.name = name.trimmed();
+    e.name = m_fontNameText.trimmed();
+    m_fontNameText.clear();
     if (!e.explicitCodePage) {
         if (const int byName = codePageForFontName(e.name))
             e.codePage = byName;
@@ -1155,6 +1177,7 @@ int Reader::codePage(const CharProps &c) const
 
 void Reader::text(std::string_view bytes)
 {
+    g().fresh = false;
     std::size_t i = 0;
     if (m_skipUnits > 0) {
         const std::size_t n = std::min<std::size_t>(std::size_t(m_skipUnits), bytes.size());
@@ -1245,6 +1268,7 @@ void Reader::text(std::string_view bytes)
 void Reader::hexByte(unsigned char b)
 {
     Group &grp = g();
+    grp.fresh = false;
     switch (grp.dest) {
     case DestKind::None:
     case DestKind::FieldInstruction:
@@ -1310,6 +1334,10 @@ void Reader::appendChar(char16_t ch)
         return;
     }
     if (grp.dest == DestKind::FontTable) {
+        if (m_fontNumber >= 0 && m_fontNameText.size() < 256) {
+            decodeFontName();
+            m_fontNameText += QChar(ch);
+        }
         return;
     }
     if (grp.dest != DestKind::None)
@@ -1389,6 +1417,14 @@ void Reader::openTable()
         }
         fmt.setColumnWidthConstraints(widths);
     }
+    // A table goes in after the cursor's paragraph. The empty paragraph that
+    // the previous paragraph mark began is not kept, so that the paragraph
+    // before the table is the one the file has there.
+    const QTextBlock current = m_cursor.block();
+    const QTextBlock previous = current.previous();
+    if (current.length() == 1 && previous.isValid()
+        && QTextCursor(previous).currentFrame() == m_cursor.currentFrame())
+        m_cursor.deletePreviousChar();
     m_table = m_cursor.insertTable(1, columns, fmt);
     m_row = 0;
     m_col = 0;
@@ -1552,7 +1588,7 @@ QTextBlockFormat Reader::blockFormat(const ParaProps &p) const
         f.setTopMargin(p.sb / twipsPerPixel);
     if (p.sa)
         f.setBottomMargin(p.sa / twipsPerPixel);
-    if (p.sl) {
+    if (p.sl && !(p.slmult && p.sl == 240)) {
         if (p.slmult)
             f.setLineHeight(qAbs(p.sl) * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
         else if (p.sl > 0)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
+#include <QSet>
 #include <QSizeF>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -56,6 +57,8 @@ public:
         m_data += bytes;
         const qsizetype nl = bytes.lastIndexOf('\n');
         m_line = nl >= 0 ? bytes.size() - nl - 1 : m_line + bytes.size();
+        // Raw RTF ending in a control word still needs its delimiter.
+        m_needSpace = !bytes.isEmpty() && isAlnum(char16_t(bytes.back()));
     }
     // A control word (with its parameter); a space follows when text could
     // otherwise run into it.
@@ -86,6 +89,12 @@ public:
         ++m_line;
         m_needSpace = false;
     }
+    // How characters are written: \'hh stands for a byte of code page 1252,
+    // which is right only for fonts read in that code page. Text in fonts of
+    // other code pages goes out as \uN? beyond ASCII; text in symbol fonts,
+    // whose every byte a reader maps to a symbol, goes out as \uN? entirely.
+    enum class Encoding { Cp1252, UnicodeBeyondAscii, UnicodeOnly };
+    void setEncoding(Encoding e) { m_encoding = e; }
     void text(const QString &s)
     {
         for (const QChar qc : s)
@@ -107,6 +116,14 @@ public:
         }
         if (ch < 0x20 || ch == QChar::ObjectReplacementCharacter)
             return;
+        if ((m_encoding == Encoding::UnicodeOnly && ch != u' ' && ch != u';')
+            || (m_encoding == Encoding::UnicodeBeyondAscii && ch >= 0x80)) {
+            word("u", int(qint16(ch)));
+            m_data += '?';
+            ++m_line;
+            m_needSpace = false;
+            return;
+        }
         if (ch < 0x80) {
             breakIfLong(1);
             if (m_needSpace && (ch == u' ' || isAlnum(ch) || ch == u'-'))
@@ -172,6 +189,7 @@ private:
     QByteArray m_data;
     qsizetype m_line = 0;
     bool m_needSpace = false;
+    Encoding m_encoding = Encoding::Cp1252;
 };
 
 struct RunFormat {
@@ -214,6 +232,8 @@ private:
         QString name;
     };
     QList<Font> m_fonts;
+    QSet<int> m_symbolFonts;  // fonts whose bytes readers map to symbols
+    QSet<int> m_otherCodePageFonts; // fonts read in a code page other than 1252
     QHash<QString, int> m_fontByName;
     int m_nextFont = 0;
     QStringList m_colours;   // index = colour number; "" = automatic
@@ -234,6 +254,11 @@ QByteArray Writer::run()
             continue;
         const int number = parts[0].toInt();
         m_fonts << Font{number, parts[1].toInt(), parts[2]};
+        if (parts[1].toInt() == 2 || parts[2].compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0
+            || parts[2].startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive))
+            m_symbolFonts.insert(number);
+        else if (const int charset = parts[1].toInt(); charset > 1)
+            m_otherCodePageFonts.insert(number);
         if (!m_fontByName.contains(parts[2]))
             m_fontByName.insert(parts[2], number);
         m_nextFont = qMax(m_nextFont, number + 1);
@@ -244,14 +269,21 @@ QByteArray Writer::run()
     for (int i = 0; i < m_colours.size(); ++i)
         if (!m_colours[i].isEmpty() && !m_colourByName.contains(m_colours[i]))
             m_colourByName.insert(m_colours[i], i);
-    const int defaultFont = fontNumber(m_doc.defaultFont().family());
+    int defaultFont = -1;
+    if (root.hasProperty(OriginalDefaultFont)) {
+        const int original = root.intProperty(OriginalDefaultFont);
+        for (const Font &f : std::as_const(m_fonts))
+            if (f.number == original)
+                defaultFont = original;
+    }
+    if (defaultFont < 0)
+        defaultFont = fontNumber(m_doc.defaultFont().family());
 
     frame(m_doc.rootFrame(), false);
     closeLink();
 
     Out head;
-    head.raw("{\\rtf1\\ansi\\ansicpg1252\\deff" + QByteArray::number(defaultFont) + "\\uc1");
-    head.newline();
+    head.raw("{\\rtf1\\ansi\\ansicpg1252\\deff" + QByteArray::number(defaultFont) + "\\uc1\r\n");
     head.open();
     head.word("fonttbl");
     for (const Font &f : m_fonts) {
@@ -260,7 +292,10 @@ QByteArray Writer::run()
         head.word("fnil");
         if (f.charset >= 0)
             head.word("fcharset", f.charset);
+        // Names are read in the font's own code page: only \uN is safe.
+        head.setEncoding(Out::Encoding::UnicodeBeyondAscii);
         head.text(f.name + u';');
+        head.setEncoding(Out::Encoding::Cp1252);
         head.close();
     }
     head.close();
@@ -538,7 +573,12 @@ void Writer::fragment(const QTextFragment &fr)
         m_out.raw(f.property(AutoNumber).toByteArray());
         return;
     }
+    const int font = m_run ? m_run->font : -1;
+    m_out.setEncoding(m_symbolFonts.contains(font) ? Out::Encoding::UnicodeOnly
+                      : m_otherCodePageFonts.contains(font) ? Out::Encoding::UnicodeBeyondAscii
+                                                            : Out::Encoding::Cp1252);
     m_out.text(text);
+    m_out.setEncoding(Out::Encoding::Cp1252);
 }
 
 void Writer::keptObject(const QTextCharFormat &f)

@@ -1,0 +1,26 @@
+#pragma once
+// Where the shared RTF corpus is: $PAGOLIN_CORPUS, else the folder beside
+// the source tree. Empty when it is not there.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QStringList>
+
+inline QString corpusFolder()
+{
+    QString root = qEnvironmentVariable("PAGOLIN_CORPUS");
+    if (root.isEmpty())
+        root = QStringLiteral(PAGOLIN_CORPUS_DEFAULT);
+    const QString rtf = root + QStringLiteral("/rtf");
+    return QDir(rtf).exists() ? rtf : QString();
+}
+
+inline QStringList corpusFiles(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}

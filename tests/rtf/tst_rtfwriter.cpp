@@ -1,0 +1,273 @@
+// The RTF writer: the document head, character escapes, line lengths, and
+// round trips (write, read again, same text and formats) over generated
+// documents and over every document of the shared corpus; what it reports
+// it cannot keep.
+
+#include "tst_rtfwriter.h"
+
+#include "CorpusFolder.h"
+#include "DocumentDescription.h"
+#include "RtfPlainText.h"
+#include "RtfReader.h"
+#include "RtfWriter.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QtTest>
+
+namespace {
+
+void insert(QTextCursor &c, const QString &text, const std::function<void(QTextCharFormat &)> &set)
+{
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("DejaVu Sans")});
+    f.setFontPointSize(12);
+    set(f);
+    c.insertText(text, f);
+}
+
+// A document with every kind of formatting the writer carries.
+void buildSample(QTextDocument &doc)
+{
+    QTextCursor c(&doc);
+    QTextBlockFormat title;
+    title.setAlignment(Qt::AlignHCenter);
+    title.setBottomMargin(12);
+    c.setBlockFormat(title);
+    insert(c, QStringLiteral("Überschrift"), [](QTextCharFormat &f) {
+        f.setFontWeight(QFont::Bold);
+        f.setFontPointSize(18);
+        f.setForeground(QColor(0x20, 0x40, 0x80));
+    });
+
+    QTextBlockFormat body;
+    body.setAlignment(Qt::AlignJustify);
+    body.setLeftMargin(48);
+    body.setRightMargin(24);
+    body.setTextIndent(-24);
+    body.setTopMargin(6);
+    body.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+    body.setTabPositions({QTextOption::Tab(96, QTextOption::RightTab)});
+    c.insertBlock(body);
+    insert(c, QStringLiteral("Normal, "), [](QTextCharFormat &) {});
+    insert(c, QStringLiteral("kursiv"), [](QTextCharFormat &f) { f.setFontItalic(true); });
+    insert(c, QStringLiteral(" unterstrichen"), [](QTextCharFormat &f) { f.setFontUnderline(true); });
+    insert(c, QStringLiteral(" durch"), [](QTextCharFormat &f) { f.setFontStrikeOut(true); });
+    insert(c, QStringLiteral("hoch"), [](QTextCharFormat &f) {
+        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    });
+    insert(c, QStringLiteral("tief"), [](QTextCharFormat &f) {
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    });
+    insert(c, QStringLiteral(" Courier 9"), [](QTextCharFormat &f) {
+        f.setFontFamilies({QStringLiteral("Courier New")});
+        f.setFontPointSize(9);
+    });
+    insert(c, QStringLiteral(" markiert"), [](QTextCharFormat &f) { f.setBackground(QColor(Qt::yellow)); });
+    insert(c, QStringLiteral("\tTab"), [](QTextCharFormat &) {});
+    insert(c, QStringLiteral(" ein Link"), [](QTextCharFormat &f) {
+        f.setAnchor(true);
+        f.setAnchorHref(QStringLiteral("https://example.org/a?b=c"));
+        f.setForeground(QColor(Qt::blue));
+        f.setFontUnderline(true);
+    });
+    insert(c, QStringLiteral(" Sprung"), [](QTextCharFormat &f) {
+        f.setAnchor(true);
+        f.setAnchorHref(QStringLiteral("#marke"));
+    });
+
+    QTextBlockFormat exact;
+    exact.setLineHeight(20, QTextBlockFormat::FixedHeight);
+    exact.setAlignment(Qt::AlignRight);
+    c.insertBlock(exact);
+    insert(c, QStringLiteral("Zeichen: \\ { } € ä Ж 日本 😀 \u00A0 \u2011"), [](QTextCharFormat &) {});
+    insert(c, QStringLiteral("Zeile\u2028zwei"), [](QTextCharFormat &) {});
+
+    c.insertBlock(QTextBlockFormat());
+    QImage img(6, 3, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("bild:1")), img);
+    QTextImageFormat imgFormat;
+    imgFormat.setName(QStringLiteral("bild:1"));
+    imgFormat.setWidth(60);
+    imgFormat.setHeight(30);
+    c.insertImage(imgFormat);
+
+    c.insertBlock(QTextBlockFormat());
+    QTextTable *t = c.insertTable(2, 3);
+    for (int r = 0; r < 2; ++r)
+        for (int col = 0; col < 3; ++col) {
+            QTextCursor cell = t->cellAt(r, col).firstCursorPosition();
+            insert(cell, QStringLiteral("Z%1S%2").arg(r).arg(col), [r](QTextCharFormat &f) {
+                if (r == 0)
+                    f.setFontWeight(QFont::Bold);
+            });
+            if (r == 1 && col == 2) {
+                cell.insertBlock();
+                insert(cell, QStringLiteral("zweiter Absatz"), [](QTextCharFormat &) {});
+            }
+        }
+    c.movePosition(QTextCursor::End);
+    insert(c, QStringLiteral("Ende"), [](QTextCharFormat &) {});
+}
+
+} // namespace
+
+void TestRtfWriter::header()
+{
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("x"));
+    const QByteArray out = writeRtf(doc);
+    QVERIFY2(out.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n"), out.constData());
+    QVERIFY(out.contains("{\\fonttbl{\\f0\\fnil "));
+    QVERIFY(out.contains("{\\colortbl;}"));
+    QVERIFY(out.endsWith("}\r\n"));
+    QVERIFY(looksLikeRtf(out));
+}
+
+void TestRtfWriter::characters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::addRow("backslash and braces") << QStringLiteral("a\\b{c}") << QByteArray("a\\\\b\\{c\\}");
+    QTest::addRow("cp1252 letters") << QStringLiteral("äßÿ") << QByteArray("\\'e4\\'df\\'ff");
+    QTest::addRow("cp1252 upper range") << QStringLiteral("€„“”–—") << QByteArray("\\'80\\'84\\'93\\'94\\'96\\'97");
+    QTest::addRow("outside cp1252") << QStringLiteral("Ж") << QByteArray("\\u1046?");
+    QTest::addRow("negative unicode") << QStringLiteral("\uF0B7") << QByteArray("\\u-3913?");
+    QTest::addRow("surrogate pair") << QString::fromUtf8("\xF0\x9F\x98\x80") << QByteArray("\\u-10179?\\u-8704?");
+    QTest::addRow("tab") << QStringLiteral("a\tb") << QByteArray("a\\tab b");
+    QTest::addRow("line break") << QStringLiteral("a\u2028b") << QByteArray("a\\line b");
+    QTest::addRow("non-breaking space") << QStringLiteral("a\u00A0b") << QByteArray("a\\~b");
+    QTest::addRow("soft hyphen") << QStringLiteral("a\u00ADb") << QByteArray("a\\-b");
+    QTest::addRow("text after a word keeps its blank") << QStringLiteral(" x") << QByteArray("\\fs24  x");
+}
+
+void TestRtfWriter::characters()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, written);
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    insert(c, text, [](QTextCharFormat &) {});
+    const QByteArray out = writeRtf(doc);
+    QVERIFY2(out.contains(written), out.constData());
+    QTextDocument again;
+    QCOMPARE(readRtf(out, again).status, RtfReadResult::Status::Ok);
+    QCOMPARE(again.toRawText(), doc.toRawText());
+}
+
+void TestRtfWriter::linesAreShortWithCrLf()
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QString longWord(1000, u'x');
+    insert(c, longWord + u' ' + QString(300, u'ä') + QString(300, QChar(0x416)), [](QTextCharFormat &) {});
+    QImage img(200, 200, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("b")), img);
+    QTextImageFormat f;
+    f.setName(QStringLiteral("b"));
+    c.insertImage(f);
+    const QByteArray out = writeRtf(doc);
+    const QList<QByteArray> lines = out.split('\n');
+    for (const QByteArray &line : lines) {
+        QVERIFY2(line.size() <= 201, line.left(80).constData());
+        QVERIFY(line.isEmpty() || line.endsWith('\r') || &line == &lines.last());
+    }
+    QVERIFY(!out.contains("\r\r"));
+    QTextDocument again;
+    readRtf(out, again);
+    QCOMPARE(again.toRawText(), doc.toRawText());
+}
+
+void TestRtfWriter::generatedDocumentRoundTrip()
+{
+    QTextDocument doc;
+    buildSample(doc);
+    const QByteArray out = writeRtf(doc);
+    QTextDocument again;
+    QCOMPARE(readRtf(out, again).status, RtfReadResult::Status::Ok);
+    QCOMPARE(describeDocument(again), describeDocument(doc));
+    // The image keeps its pixels.
+    const QTextBlock imageBlock = again.findBlock(int(again.toRawText().indexOf(QChar::ObjectReplacementCharacter)));
+    const QTextImageFormat img = imageBlock.begin().fragment().charFormat().toImageFormat();
+    QCOMPARE(again.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>().pixelColor(1, 1),
+             QColor(Qt::darkGreen));
+    // From then on, writing what was read gives the same bytes again.
+    const QByteArray out2 = writeRtf(again);
+    QTextDocument third;
+    readRtf(out2, third);
+    const QList<QByteArray> first = out2.split('\n'), second = writeRtf(third).split('\n');
+    for (qsizetype i = 0; i < qMax(first.size(), second.size()); ++i)
+        QCOMPARE(second.value(i), first.value(i));
+}
+
+void TestRtfWriter::corpusRoundTrip()
+{
+    const QString folder = corpusFolder();
+    if (folder.isEmpty())
+        QSKIP("Kein RTF-Korpus gefunden (PAGOLIN_CORPUS oder ../shared/corpus); Test übersprungen.");
+    int files = 0;
+    QStringList differing;
+    for (const QString &path : corpusFiles(folder)) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTextDocument doc;
+        if (readRtf(file.readAll(), doc).status == RtfReadResult::Status::NotRtf)
+            continue;
+        ++files;
+        const QByteArray out = writeRtf(doc);
+        QTextDocument again;
+        const RtfReadResult r = readRtf(out, again);
+        const QString a = describeDocument(doc), b = describeDocument(again);
+        if (r.status != RtfReadResult::Status::Ok || a != b) {
+            differing << QDir(folder).relativeFilePath(path);
+            if (differing.size() <= 12) {
+                const QStringList la = a.split(u'\n'), lb = b.split(u'\n');
+                for (int i = 0; i < qMax(la.size(), lb.size()); ++i)
+                    if (la.value(i) != lb.value(i)) {
+                        qInfo("erste Abweichung in %s:\n  gelesen:      %s\n  wieder-gelesen: %s",
+                              qPrintable(path), qPrintable(la.value(i)), qPrintable(lb.value(i)));
+                        break;
+                    }
+            }
+        }
+    }
+    qInfo("Rundreise über %d Korpusdateien, %d mit Abweichung", files, int(differing.size()));
+    QVERIFY2(differing.isEmpty(), qPrintable(differing.join(u' ')));
+}
+
+void TestRtfWriter::losses()
+{
+    QTextDocument plain;
+    readRtf(R"({\rtf1{\info{\title T}}{\header H}\b fett{\v weg}\par{\pict\wmetafile8 01}})", plain);
+    QVERIFY(rtfLosses(plain).isEmpty());
+
+    QTextDocument listed;
+    QTextCursor c(&listed);
+    c.insertText(QStringLiteral("eins"));
+    c.createList(QTextListFormat::ListDecimal);
+    QCOMPARE(rtfLosses(listed).size(), 1);
+    // The list items' numbers go into the file as text.
+    QTextDocument again;
+    readRtf(writeRtf(listed), again);
+    QCOMPARE(rtfPlainText(again), QStringLiteral("1.\teins"));
+
+    QTextDocument framed;
+    QTextCursor f(&framed);
+    f.insertFrame(QTextFrameFormat());
+    f.insertText(QStringLiteral("im Rahmen"));
+    QCOMPARE(rtfLosses(framed).size(), 1);
+    QTextDocument again2;
+    readRtf(writeRtf(framed), again2);
+    QVERIFY(rtfPlainText(again2).contains(QStringLiteral("im Rahmen")));
+}
+
+QTEST_MAIN(TestRtfWriter)

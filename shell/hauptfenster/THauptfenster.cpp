@@ -1,6 +1,7 @@
 #include "THauptfenster.h"
 
 #include "AboutBox.h"
+#include "DateiAblage.h"
 #include "Dateibefehle.h"
 #include "Dialoge.h"
 #include "Druckauftrag.h"
@@ -84,6 +85,14 @@ void THauptfenster::baueOberflaeche()
     m_schriftDialogFont = QFont(QStringLiteral("MS Sans Serif"));
     m_schriftDialogFont.setPointSize(8);
     connect(m_kartei, &QTabWidget::currentChanged, this, &THauptfenster::KarteiChange);
+
+    // Files dropped on the window or an editor open each on a page of its own.
+    auto *ablage = new DateiAblage([this](const QString &pfad) { befehl([&] { Offnen(pfad); }); },
+                                   [this](const QString &text) {
+                                       m_dialoge->meldung(MeldungsArt::Warnung, text, Knopf::OK);
+                                   },
+                                   this);
+    ablage->ueberwache(this);
 
     resize(536, 344);
 }

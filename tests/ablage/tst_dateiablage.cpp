@@ -1,8 +1,8 @@
 // Files dropped on the main window and on its editors: real QMimeData URLs,
-// delivered as a window system would (enter, move, drop), opened through the
-// window's Offnen; folders and remote addresses give one German message.
+// delivered as a window system would (enter, move, drop) to the window that
+// installs its DateiAblage itself; files open through its Offnen, folders and
+// remote addresses give one German warning.
 
-#include "DateiAblage.h"
 #include "RichEdit.h"
 #include "ScriptedDialoge.h"
 #include "Seiten.h"
@@ -68,8 +68,17 @@ class TestDateiAblage : public QObject
 private:
     QTemporaryDir m_ordner;
     std::unique_ptr<THauptfenster> m_fenster;
-    DateiAblage *m_ablage = nullptr;
-    QStringList m_meldungen;
+    ScriptedDialoge *m_dialoge = nullptr;
+
+    QStringList meldungen() const
+    {
+        QStringList texte;
+        for (const ScriptedDialoge::Gefragt &g : m_dialoge->gefragt) {
+            if (g.art == MeldungsArt::Warnung)
+                texte << g.text;
+        }
+        return texte;
+    }
 
     QString datei(const QString &name, const QByteArray &inhalt = "Inhalt\n")
     {
@@ -112,12 +121,9 @@ private slots:
 
     void init()
     {
-        m_meldungen.clear();
-        m_fenster = std::make_unique<THauptfenster>(QStringList{}, std::make_unique<ScriptedDialoge>());
-        THauptfenster *fenster = m_fenster.get();
-        m_ablage = new DateiAblage([fenster](const QString &pfad) { fenster->befehl([&] { fenster->Offnen(pfad); }); },
-                                   [this](const QString &text) { m_meldungen << text; }, fenster);
-        m_ablage->ueberwache(fenster);
+        auto dialoge = std::make_unique<ScriptedDialoge>();
+        m_dialoge = dialoge.get();
+        m_fenster = std::make_unique<THauptfenster>(QStringList{}, std::move(dialoge));
         m_fenster->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_fenster.get()));
     }
@@ -158,7 +164,7 @@ private slots:
         QTRY_COMPARE(seiten().anzahl(), vorher + namen.size());
         QCOMPARE(neueDateinamen(vorher), pfade);
         QCOMPARE(seiten().editor(vorher - 1)->text(), textVorher);   // nothing inserted
-        QVERIFY(m_meldungen.isEmpty());
+        QVERIFY(meldungen().isEmpty());
     }
 
     void editorEinerSpaeterenSeiteNimmtDateienAuch()
@@ -212,7 +218,7 @@ private slots:
         ereignisseAbarbeiten();
 
         QCOMPARE(neueDateinamen(vorher), geoeffnet);
-        QCOMPARE(m_meldungen, meldung.isEmpty() ? QStringList{} : QStringList{meldung});
+        QCOMPARE(meldungen(), meldung.isEmpty() ? QStringList{} : QStringList{meldung});
         QCOMPARE(seiten().editor(vorher - 1)->text(), textVorher);
     }
 
@@ -229,7 +235,7 @@ private slots:
         ereignisseAbarbeiten();
         QCOMPARE(editor->text(), QStringLiteral("eingefügt"));
         QCOMPARE(seiten().anzahl(), vorher);
-        QVERIFY(m_meldungen.isEmpty());
+        QVERIFY(meldungen().isEmpty());
     }
 
     // A dropped file is taken as a copy: a move would let the file manager

@@ -183,6 +183,9 @@ void THauptfenster::Offnen(const QString &pfad)
     m_seiten->KarteiBelegt = true;
     editor->setBeschriftung(m_seiten->titel(m_seiten->indexVon(editor)));
     editor->setContextMenu(m_popup);
+    // A loaded file changed the text: the panels show the page as loaded.
+    if (!pfad.isEmpty())
+        Statusupdate();
 }
 
 void THauptfenster::Statusupdate()

@@ -172,6 +172,9 @@ void TestDateibefehle::gemischteZeilenendenBleibenBeimBearbeiten()
     Testfenster f({pfad("gemischt.txt")});
     RichEdit *e = f->Editor();
     QCOMPARE(e->text(), QStringLiteral("eins\nzwei\nDrei\nvier\n"));
+    // The status line shows the file as loaded, not the start-up texts.
+    QCOMPARE(f->statusZeile()->panelText(3), QStringLiteral("Zeilen gesamt: 4"));
+    QCOMPARE(f->statusZeile()->panelText(1), QStringLiteral("Y: 1"));
     e->setSelStart(4);
     e->replaceSelection("!");      // "eins!" keeps its CR LF
     e->setSelStart(e->textLength());

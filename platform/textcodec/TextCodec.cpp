@@ -42,57 +42,74 @@ QString windows1252Dekodieren(const char *bytes, qsizetype n)
     return text;
 }
 
+// Skips code units up to the next CR or LF, four at a time where it can.
+qsizetype bisZeilenende(const char16_t *p, qsizetype i, qsizetype n)
+{
+    constexpr quint64 eins = 0x0001000100010001ULL;
+    constexpr quint64 hoch = 0x8000800080008000ULL;
+    const auto hatEinheit = [](quint64 wort, quint64 muster) {
+        const quint64 v = wort ^ muster;
+        return ((v - eins) & ~v & hoch) != 0;
+    };
+    while (n - i >= 4) {
+        quint64 wort;
+        std::memcpy(&wort, p + i, sizeof wort);
+        if (hatEinheit(wort, 0x000A000A000A000AULL) || hatEinheit(wort, 0x000D000D000D000DULL))
+            break;
+        i += 4;
+    }
+    while (i < n && p[i] != u'\r' && p[i] != u'\n')
+        ++i;
+    return i;
+}
+
 // Takes the line ends out of the decoded text: every CR LF, lone CR and lone
 // LF becomes one '\n' and one entry of zeilenenden. A final line end closes
-// the last line rather than opening an empty one.
-void zeilenTrennen(QString roh, DekodierterText &ergebnis)
+// the last line rather than opening an empty one. Works in place, so a large
+// file needs no second copy of its text.
+void zeilenTrennen(QString text, DekodierterText &ergebnis)
 {
     QList<Zeilenende> &enden = ergebnis.zeilenenden;
-    const QStringView ganz(roh);
-    const qsizetype n = ganz.size();
+    const qsizetype n = text.size();
     bool endetMitUmbruch = false;
 
-    if (!ganz.contains(u'\r')) {
-        // Only LF, the common case: the decoded text can stay as it is.
+    if (!QStringView(text).contains(u'\r')) {
+        // Only LF, the common case: the decoded text stays as it is.
+        const QStringView ganz(text);
         for (qsizetype pos = ganz.indexOf(u'\n'); pos >= 0; pos = ganz.indexOf(u'\n', pos + 1))
             enden.append(Zeilenende::LF);
         endetMitUmbruch = n > 0 && ganz[n - 1] == u'\n';
         if (endetMitUmbruch)
-            roh.chop(1);
-        ergebnis.text = std::move(roh);
+            text.chop(1);
     } else {
-        QString text(n, Qt::Uninitialized);
-        auto *ziel = reinterpret_cast<char16_t *>(text.data());
-        const char16_t *quelle = ganz.utf16();
+        char16_t *p = reinterpret_cast<char16_t *>(text.data());
         qsizetype geschrieben = 0;
         qsizetype pos = 0;
         while (pos < n) {
-            // Copy up to the next CR or LF in one go.
-            qsizetype naechstes = pos;
-            while (naechstes < n && quelle[naechstes] != u'\r' && quelle[naechstes] != u'\n')
-                ++naechstes;
-            std::memcpy(ziel + geschrieben, quelle + pos, (naechstes - pos) * sizeof(char16_t));
+            const qsizetype naechstes = bisZeilenende(p, pos, n);
+            if (geschrieben != pos)
+                std::memmove(p + geschrieben, p + pos, (naechstes - pos) * sizeof(char16_t));
             geschrieben += naechstes - pos;
             if (naechstes == n)
                 break;
-            if (quelle[naechstes] == u'\n') {
+            if (p[naechstes] == u'\n') {
                 enden.append(Zeilenende::LF);
                 pos = naechstes + 1;
-            } else if (naechstes + 1 < n && quelle[naechstes + 1] == u'\n') {
+            } else if (naechstes + 1 < n && p[naechstes + 1] == u'\n') {
                 enden.append(Zeilenende::CRLF);
                 pos = naechstes + 2;
             } else {
                 enden.append(Zeilenende::CR);
                 pos = naechstes + 1;
             }
-            ziel[geschrieben++] = u'\n';
+            p[geschrieben++] = u'\n';
             endetMitUmbruch = pos == n;
         }
         if (endetMitUmbruch)
             --geschrieben;
         text.truncate(geschrieben);
-        ergebnis.text = std::move(text);
     }
+    ergebnis.text = std::move(text);
 
     if (!endetMitUmbruch)
         enden.append(Zeilenende::Keins);
@@ -119,14 +136,8 @@ qsizetype erstePositionNichtKodierbar(QStringView text, Kodierung k)
         return -1;
     case Kodierung::Utf8:
         return utf8::ersteEinzelneSurrogate(text);
-    case Kodierung::Windows1252: {
-        const char16_t *p = text.utf16();
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (p[i] >= 0x80 && windows1252::byteFuer(p[i]) < 0)
-                return i;
-        }
-        return -1;
-    }
+    case Kodierung::Windows1252:
+        return windows1252::ersteOhneByte(text.utf16(), text.size());
     }
     return -1;
 }
@@ -165,8 +176,8 @@ public:
             m_ziel += t.size() * 2;
             break;
         case Kodierung::Windows1252:
-            for (const QChar c : t)
-                *m_ziel++ = char(windows1252::byteFuer(c.unicode()));
+            windows1252::kodiere(t.utf16(), t.size(), m_ziel);
+            m_ziel += t.size();
             break;
         }
     }

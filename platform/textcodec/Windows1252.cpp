@@ -1,5 +1,7 @@
 #include "Windows1252.h"
 
+#include <cstring>
+
 namespace windows1252 {
 namespace {
 
@@ -22,6 +24,22 @@ struct Tabelle
 };
 
 constexpr Tabelle tabelle;
+
+constexpr quint64 nichtAsciiEinheiten = 0xFF80FF80FF80FF80ULL;
+
+// Skips four code units at a time while all of them are ASCII, the bulk of
+// most text.
+qsizetype ueberspringeAscii(const char16_t *p, qsizetype i, qsizetype n)
+{
+    while (n - i >= 4) {
+        quint64 wort;
+        std::memcpy(&wort, p + i, sizeof wort);
+        if (wort & nichtAsciiEinheiten)
+            break;
+        i += 4;
+    }
+    return i;
+}
 
 } // namespace
 
@@ -75,6 +93,30 @@ void dekodiere(const char *bytes, qsizetype n, char16_t *ziel)
     const auto *p = reinterpret_cast<const uchar *>(bytes);
     for (qsizetype i = 0; i < n; ++i)
         ziel[i] = tabelle.zeichen[p[i]];
+}
+
+qsizetype ersteOhneByte(const char16_t *text, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        i = ueberspringeAscii(text, i, n);
+        if (i < n && text[i] >= 0x80 && byteFuer(text[i]) < 0)
+            return i;
+    }
+    return -1;
+}
+
+void kodiere(const char16_t *text, qsizetype n, char *ziel)
+{
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype asciiEnde = ueberspringeAscii(text, i, n);
+        for (; i < asciiEnde; ++i)
+            ziel[i] = char(text[i]);
+        if (i < n) {
+            ziel[i] = char(text[i] < 0x80 ? int(text[i]) : byteFuer(text[i]));
+            ++i;
+        }
+    }
 }
 
 } // namespace windows1252

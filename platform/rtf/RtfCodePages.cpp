@@ -35,6 +35,29 @@ QByteArray decoderName(int codePage)
     }
 }
 
+// Wingdings: the characters word processors use as list bullets; the rest
+// in the private use area where symbol fonts keep their glyphs.
+char16_t wingdingsCharacter(unsigned char b)
+{
+    switch (b) {
+    case 0x6C: return 0x25CF; // black circle
+    case 0x6E: return 0x25A0; // black square
+    case 0x71: return 0x2751;
+    case 0x75: return 0x25C6;
+    case 0x76: return 0x2756;
+    case 0x9F: return 0x2022;
+    case 0xA7: return 0x25AA; // small black square
+    case 0xA8: return 0x25FB;
+    case 0xD8: return 0x27A2;
+    case 0xFB: return 0x2717;
+    case 0xFC: return 0x2713;
+    case 0xFE: return 0x2611;
+    default: return char16_t(0xF000 + b);
+    }
+}
+
+} // namespace
+
 // The Symbol font's characters (Adobe Symbol encoding) as Unicode.
 char16_t symbolFontCharacter(unsigned char b)
 {
@@ -70,29 +93,6 @@ char16_t symbolFontCharacter(unsigned char b)
         return high[b - 0xA0];
     return b;
 }
-
-// Wingdings: the characters word processors use as list bullets; the rest
-// in the private use area where symbol fonts keep their glyphs.
-char16_t wingdingsCharacter(unsigned char b)
-{
-    switch (b) {
-    case 0x6C: return 0x25CF; // black circle
-    case 0x6E: return 0x25A0; // black square
-    case 0x71: return 0x2751;
-    case 0x75: return 0x25C6;
-    case 0x76: return 0x2756;
-    case 0x9F: return 0x2022;
-    case 0xA7: return 0x25AA; // small black square
-    case 0xA8: return 0x25FB;
-    case 0xD8: return 0x27A2;
-    case 0xFB: return 0x2717;
-    case 0xFC: return 0x2713;
-    case 0xFE: return 0x2611;
-    default: return char16_t(0xF000 + b);
-    }
-}
-
-} // namespace
 
 int codePageForCharset(int charset)
 {

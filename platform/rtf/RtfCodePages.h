@@ -35,6 +35,9 @@ inline bool isSymbolCodePage(int codePage)
 
 bool isDoubleByteCodePage(int codePage);
 
+// The character a byte stands for in the Symbol font.
+char16_t symbolFontCharacter(unsigned char byte);
+
 class CodePages
 {
 public:

@@ -29,6 +29,8 @@ enum class DestKind : std::uint8_t {
     Transparent,    // the group's content is read as normal text (\fldrslt, \listtext)
     Field,
     FieldInstruction,
+    Numbering,      // \pn: a paragraph's old-style bullet or number
+    NumberingText,  // \pntxtb, \pntxta: text before and after the number
     Skip            // not shown, not kept
 };
 
@@ -56,6 +58,9 @@ enum class Cw : std::uint16_t {
     PngBlip, JpegBlip, DiBitmap, WBitmap, OtherPictKind, PicW, PicH, PicWGoal, PicHGoal,
     PicScaleX, PicScaleY,
     FootnoteMark,
+    // old-style paragraph numbering (\pn)
+    Pn, PnTxtB, PnTxtA, PnLvlBlt, PnLvlBody, PnLvlCont, PnLvl, PnDec, PnUcLtr, PnLcLtr, PnUcRm, PnLcRm,
+    PnStart, PnF,
     // page layout kept with the document
     PageLayout,
     // formatting we cannot keep, reported once as lost

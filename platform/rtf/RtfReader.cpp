@@ -85,6 +85,30 @@ struct Field {
     bool hasResult = false;
 };
 
+// An old-style paragraph number (\pn) being read.
+struct Numbering {
+    enum Kind { Bullet, Number, Continue } kind = Number;
+    enum Style { Decimal, UpperLetter, LowerLetter, UpperRoman, LowerRoman } style = Decimal;
+    int level = 0;
+    int start = 1;
+    int font = -1;
+    QByteArray before, after;
+};
+
+QString roman(int n)
+{
+    static const std::pair<int, const char *> parts[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
+                                                         {100, "c"}, {90, "xc"}, {50, "l"}, {40, "xl"},
+                                                         {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}};
+    QString out;
+    for (const auto &[value, text] : parts)
+        while (n >= value && out.size() < 32) {
+            out += QLatin1String(text);
+            n -= value;
+        }
+    return out;
+}
+
 struct StyleWord {
     Cw id;
     bool hasParam;
@@ -210,6 +234,7 @@ private:
     const QTextCharFormat &charFormat(const CharProps &c);
     QTextBlockFormat blockFormat(const ParaProps &p) const;
     int codePage(const CharProps &c) const;
+    int textCodePage(const Group &grp) const;
 
     // content
     void appendChar(char16_t ch);
@@ -283,6 +308,13 @@ private:
     std::vector<Field> m_fields;
     Picture m_pict;
     int m_images = 0;
+    Numbering m_pn;
+    bool m_pnBefore = true;       // which text a \pntxt group is
+    int m_pnCounter = 0;          // last number given, and to which kind
+    int m_pnCounterLevel = -1;
+    bool m_paraHasContent = false;  // the current paragraph has text already
+    bool m_paraHasMarker = false;   // a \listtext or \pntext was in it
+    void insertNumbering();
     int m_footnotes = 0;
 
     QTextTable *m_table = nullptr;
@@ -468,6 +500,9 @@ void Reader::finishGroup(const Group &closed, std::size_t endOffset)
         case DestKind::Picture:
             insertPicture(closed.start, endOffset);
             break;
+        case DestKind::Numbering:
+            insertNumbering();
+            break;
         case DestKind::FieldInstruction:
             if (closed.field >= 0) {
                 Field &f = m_fields[std::size_t(closed.field)];
@@ -587,10 +622,30 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
     case DestKind::Transparent:
         if (info.id == Cw::FldRslt)
             grp.c.field = grp.field;
-        if (info.id == Cw::ListText || info.id == Cw::PnText)
+        if (info.id == Cw::ListText || info.id == Cw::PnText) {
             grp.listText = true;
+            m_paraHasMarker = true;
+        }
         if (info.id == Cw::Object)
             dropped(QStringLiteral("Eingebettete Objekte (nur ihr Bild bleibt erhalten)"));
+        return;
+    case DestKind::Numbering:
+        if (grp.dest != DestKind::None) {
+            skipGroup();
+            return;
+        }
+        m_pn = Numbering{};
+        grp.dest = info.dest;
+        grp.ownsDest = true;
+        return;
+    case DestKind::NumberingText:
+        if (grp.dest != DestKind::Numbering) {
+            skipGroup();
+            return;
+        }
+        m_pnBefore = info.id == Cw::PnTxtB;
+        grp.dest = info.dest;
+        grp.ownsDest = true;
         return;
     case DestKind::Picture:
         m_pict = Picture{};
@@ -660,6 +715,24 @@ void Reader::word(const RtfTokenizer::Token &t)
         return;
     case DestKind::Picture:
         pictureWord(info.id, t.hasParam, t.param);
+        return;
+    case DestKind::Numbering:
+        switch (info.id) {
+        case Cw::PnLvlBlt: m_pn.kind = Numbering::Bullet; break;
+        case Cw::PnLvlBody: m_pn.kind = Numbering::Number; break;
+        case Cw::PnLvlCont: m_pn.kind = Numbering::Continue; break;
+        case Cw::PnLvl: m_pn.kind = Numbering::Number; m_pn.level = qBound(0, t.param, 9); break;
+        case Cw::PnDec: m_pn.style = Numbering::Decimal; break;
+        case Cw::PnUcLtr: m_pn.style = Numbering::UpperLetter; break;
+        case Cw::PnLcLtr: m_pn.style = Numbering::LowerLetter; break;
+        case Cw::PnUcRm: m_pn.style = Numbering::UpperRoman; break;
+        case Cw::PnLcRm: m_pn.style = Numbering::LowerRoman; break;
+        case Cw::PnStart: m_pn.start = qBound(0, t.param, 100000); break;
+        case Cw::PnF: m_pn.font = t.param; break;
+        default: break;
+        }
+        return;
+    case DestKind::NumberingText:
         return;
     case DestKind::FieldInstruction:
         if (info.kind == WordKind::Symbol || info.id == Cw::U)
@@ -1167,6 +1240,15 @@ void Reader::insertPicture(std::size_t start, std::size_t end)
 
 // ---------------------------------------------------------------- text
 
+// The code page of text in a group: list bullets in a symbol font of
+// unknown encoding are taken as the Symbol font's, as word processors write
+// them.
+int Reader::textCodePage(const Group &grp) const
+{
+    const int cp = codePage(grp.c);
+    return grp.listText && cp == privateSymbolCodePage ? symbolCodePage : cp;
+}
+
 int Reader::codePage(const CharProps &c) const
 {
     const auto it = m_fonts.find(c.font >= 0 ? c.font : m_deff);
@@ -1212,11 +1294,14 @@ void Reader::text(std::string_view bytes)
     case DestKind::Picture:
         pictureHex(bytes);
         return;
+    case DestKind::NumberingText:
+        (m_pnBefore ? m_pn.before : m_pn.after).append(bytes.data(), qsizetype(bytes.size()));
+        return;
     default:
         return;
     }
 
-    const int cp = codePage(grp.c);
+    const int cp = textCodePage(grp);
     const bool dbcs = isDoubleByteCodePage(cp);
     const std::array<char16_t, 256> *table = dbcs ? nullptr : &m_codePages.singleByteTable(cp);
     // Symbol fonts give letters and digits glyphs of their own.
@@ -1279,10 +1364,13 @@ void Reader::hexByte(unsigned char b)
     case DestKind::Picture:
         m_pict.data += char(b);
         return;
+    case DestKind::NumberingText:
+        (m_pnBefore ? m_pn.before : m_pn.after) += char(b);
+        return;
     default:
         return;
     }
-    const int cp = codePage(grp.c);
+    const int cp = textCodePage(grp);
     if (isDoubleByteCodePage(cp)) {
         if (!m_dbcs.isEmpty() && m_dbcsCpg != cp && !m_dbcsNeedTrail)
             flushBytes();
@@ -1348,6 +1436,7 @@ void Reader::appendChar(char16_t ch)
 void Reader::appendString(const QString &s)
 {
     const CharProps &c = g().c;
+    prepareContent();
     if (c.hidden) {
         flushPending();
         m_hidden += s;
@@ -1355,7 +1444,7 @@ void Reader::appendString(const QString &s)
     }
     if (!m_hidden.isEmpty())
         flushHidden();
-    prepareContent();
+    m_paraHasContent = true;
     if (!(c == m_pendingProps)) {
         flushPending();
         m_pendingProps = c;
@@ -1380,6 +1469,7 @@ void Reader::prepareContent()
     }
     if (m_rowEnded) {
         flushPending();
+        flushHidden();
         m_table->appendRows(1);
         ++m_row;
         m_col = 0;
@@ -1390,6 +1480,7 @@ void Reader::prepareContent()
     }
     if (m_cellEnded) {
         flushPending();
+        flushHidden();
         if (m_col >= m_table->columns())
             m_table->appendColumns(1);
         m_cellEnded = false;
@@ -1483,6 +1574,44 @@ void Reader::paragraphBreak()
     flushHidden();
     m_cursor.setBlockFormat(blockFormat(grp.p));
     m_cursor.insertBlock(QTextBlockFormat(), charFormat(grp.c));
+    m_paraHasContent = false;
+    m_paraHasMarker = false;
+}
+
+// An old-style number or bullet that the file gives only as \pn, without
+// its text in \pntext: made the way word processors show it.
+void Reader::insertNumbering()
+{
+    if (m_stack.empty() || m_paraHasContent || m_paraHasMarker || m_pn.kind == Numbering::Continue)
+        return;
+    CharProps c = g().c;
+    if (m_pn.font >= 0)
+        c.font = m_pn.font;
+    const int cp = codePage(c);
+    QString before, after;
+    m_codePages.decode(cp, m_pn.before.constData(), m_pn.before.size(), before);
+    m_codePages.decode(cp, m_pn.after.constData(), m_pn.after.size(), after);
+    QString number;
+    if (m_pn.kind == Numbering::Number) {
+        m_pnCounter = m_pnCounterLevel == m_pn.level ? m_pnCounter + 1 : m_pn.start;
+        m_pnCounterLevel = m_pn.level;
+        const int n = qMax(1, m_pnCounter);
+        switch (m_pn.style) {
+        case Numbering::Decimal: number = QString::number(n); break;
+        case Numbering::UpperLetter: number = QChar(u'A' + (n - 1) % 26); break;
+        case Numbering::LowerLetter: number = QChar(u'a' + (n - 1) % 26); break;
+        case Numbering::UpperRoman: number = roman(n).toUpper(); break;
+        case Numbering::LowerRoman: number = roman(n); break;
+        }
+    } else {
+        m_pnCounterLevel = -1;
+    }
+    const CharProps saved = g().c;
+    g().c = c;
+    appendString(before + number + after + u'\t');
+    g().c = saved;
+    m_paraHasMarker = true;
+    m_paraHasContent = false;
 }
 
 void Reader::insertKept(int property, const QVariant &value)

@@ -1,0 +1,205 @@
+// Every RTF file of the shared corpus loads without crash or hang, and its
+// text equals LibreOffice's rendering (NAME.lo.txt) once runs of white space
+// are folded to one blank: for at least 90 % of the files LibreOffice read,
+// and every file shares at least 95 % of LibreOffice's words, except where
+// the difference is LibreOffice's (listed below with the reason). The test
+// prints the figure and every file that differs.
+
+#include "tst_rtfcorpus.h"
+
+#include "CorpusFolder.h"
+#include "RtfCodePages.h"
+#include "RtfKept.h"
+#include "RtfReader.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtTest>
+
+namespace {
+
+// Files whose difference from LibreOffice's text was looked at and found to
+// be LibreOffice's, not ours.
+const QHash<QString, const char *> &knownDifferences()
+{
+    static const QHash<QString, const char *> known = {
+        {QStringLiteral("pandoc/rtf/list_multiparagraph.rtf"),
+         "LibreOffice numbers the list itself and puts a bullet on the item's second paragraph; "
+         "the file's \\listtext is shown as written (its \\tab is the \\uc1 fallback of \\u8226)"},
+        {QStringLiteral("rtfparserkit/parser/standard/data/testJapaneseUtf8Encoding.rtf"),
+         "LibreOffice shows the UTF-8 bytes as cp1252 (mojibake); the file declares \\ansicpg65001"},
+        {QStringLiteral("rtfparserkit/parser/standard/data/test10001Encoding.rtf"),
+         "LibreOffice adds a list bullet from \\ls that the file does not write as \\listtext"},
+        {QStringLiteral("rtfpipe/ListGoogle.rtf"),
+         "the file's \\listtext bullet is U+25CF; LibreOffice shows its own list bullet"},
+        {QStringLiteral("rtfpipe/rtf2xml/symbol.rtf"),
+         "Symbol-font letters: LibreOffice gives private-use characters, we give the Greek "
+         "letters the file itself names next to them"},
+        {QStringLiteral("rtfpipe/rtf2xml/ted_mixed_faces.rtf"),
+         "a word in the Symbol font: LibreOffice gives private-use characters, we give Greek"},
+        {QStringLiteral("rtfpipe/rtf2xml/fields_simple_format_switch.rtf"),
+         "LibreOffice recomputes the fields; we show the results stored in the file, as Word does"},
+        {QStringLiteral("rtfpipe/phprtflite/formfields.rtf"),
+         "LibreOffice shows a drop-down form field as a control; we show its stored result"},
+        {QStringLiteral("tika/testRTFInvalidUnicode.rtf"),
+         "LibreOffice drops the blank after an unpaired surrogate"},
+        {QStringLiteral("tika/testRTFJapanese.rtf"),
+         "a Wingdings check mark: LibreOffice gives a private-use character"},
+        {QStringLiteral("tika/testRTFListLibreOffice.rtf"),
+         "the \\listtext bullet is a lone Shift-JIS lead byte in OpenSymbol; LibreOffice shows its own bullet"},
+        {QStringLiteral("tika/testRTFListMicrosoftWord.rtf"),
+         "the \\listtext bullet is \\'96 in OpenSymbol (an en dash in cp1252); LibreOffice shows its own bullet"},
+        {QStringLiteral("tika/testRTFTableCellSeparation2.rtf"),
+         "LibreOffice joins the text of two table cells without a blank"},
+        {QStringLiteral("rtfpipe/phprtflite/lists.rtf"),
+         "old-style bullets whose bullet text (\\pntxtb) is \"c.1.\" and the like: we show the text "
+         "the file gives, LibreOffice its standard bullet"},
+        {QStringLiteral("rtf2latex2e/twoEqn.rtf"),
+         "LibreOffice shows the instruction of an EQ field without result"},
+    };
+    return known;
+}
+
+// The document's text as LibreOffice's plain-text export gives it: with the
+// hidden text, which LibreOffice writes out although it is not shown.
+QString textWithHidden(const QTextDocument &doc)
+{
+    QString out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        out += u'\n';
+        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            const QTextCharFormat f = fr.charFormat();
+            if (f.objectType() == rtf::KeptObjectType) {
+                if (f.hasProperty(rtf::HiddenText))
+                    out += f.property(rtf::HiddenText).toString();
+                continue;
+            }
+            out += fr.text();
+        }
+    }
+    out.remove(QChar::ObjectReplacementCharacter);
+    return out;
+}
+
+// LibreOffice writes a character of a symbol font as U+F0xx, the font's
+// own byte, where the reader gives what the byte stands for in the Symbol
+// font. Both texts are compared with U+F0xx read that way.
+QString symbolsAsUnicode(QString text)
+{
+    for (QChar &ch : text)
+        if (ch.unicode() >= 0xF020 && ch.unicode() <= 0xF0FF)
+            ch = QChar(rtf::symbolFontCharacter(static_cast<unsigned char>(ch.unicode() & 0xFF)));
+    return text;
+}
+
+QString folded(const QString &text)
+{
+    QString t = text;
+    t.remove(QChar(0xFEFF));
+    return t.simplified();
+}
+
+QStringList words(const QString &folded)
+{
+    return folded.split(u' ', Qt::SkipEmptyParts);
+}
+
+// Share of LibreOffice's words (with repetitions) that our text has too.
+double sharedWords(const QStringList &ours, const QStringList &theirs)
+{
+    if (theirs.isEmpty())
+        return ours.isEmpty() ? 1.0 : 0.0;
+    QHash<QString, int> count;
+    for (const QString &w : ours)
+        ++count[w];
+    int common = 0;
+    for (const QString &w : theirs) {
+        int &c = count[w];
+        if (c > 0) {
+            --c;
+            ++common;
+        }
+    }
+    return double(common) / double(theirs.size());
+}
+
+} // namespace
+
+void TestRtfCorpus::initTestCase()
+{
+    m_folder = corpusFolder();
+    if (m_folder.isEmpty())
+        QSKIP("Kein RTF-Korpus gefunden (PAGOLIN_CORPUS oder ../shared/corpus); Test übersprungen.");
+}
+
+void TestRtfCorpus::everyFileLoads()
+{
+    int count = 0;
+    for (const QString &path : corpusFiles(m_folder)) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTextDocument doc;
+        QElapsedTimer timer;
+        timer.start();
+        readRtf(file.readAll(), doc);
+        ++count;
+        // Not a speed test: a generous bound that only a hang would pass.
+        QVERIFY2(timer.elapsed() < 20000, qPrintable(path));
+    }
+    QVERIFY(count > 100);
+    qInfo("%d Korpusdateien gelesen", count);
+}
+
+void TestRtfCorpus::textMatchesLibreOffice()
+{
+    int compared = 0, equal = 0;
+    QStringList belowShare;
+    for (const QString &path : corpusFiles(m_folder)) {
+        const QString reference = path.chopped(4) + QStringLiteral(".lo.txt");
+        QFile ref(reference);
+        if (!ref.open(QIODevice::ReadOnly))
+            continue; // LibreOffice could not read this one
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QTextDocument doc;
+        // What is not RTF the editor shows as plain text.
+        const bool rtf = readRtf(bytes, doc).status != RtfReadResult::Status::NotRtf;
+        ++compared;
+        const QString ours = folded(symbolsAsUnicode(rtf ? textWithHidden(doc) : QString::fromUtf8(bytes)));
+        const QString theirs = folded(symbolsAsUnicode(QString::fromUtf8(ref.readAll())));
+        if (ours == theirs) {
+            ++equal;
+            continue;
+        }
+        const QString name = QDir(m_folder).relativeFilePath(path);
+        // For a closer look: PAGOLIN_KORPUS_AUSGABE names a folder that
+        // receives both texts of every file that differs.
+        const QString dump = qEnvironmentVariable("PAGOLIN_KORPUS_AUSGABE");
+        if (!dump.isEmpty()) {
+            const QString base = dump + u'/' + QString(name).replace(u'/', u'_');
+            QFile o(base + QStringLiteral(".unser.txt")), t(base + QStringLiteral(".lo.txt"));
+            if (o.open(QIODevice::WriteOnly) && t.open(QIODevice::WriteOnly)) {
+                o.write(ours.split(u' ').join(u'\n').toUtf8());
+                t.write(theirs.split(u' ').join(u'\n').toUtf8());
+            }
+        }
+        const double share = sharedWords(words(ours), words(theirs));
+        const char *reason = knownDifferences().value(name, nullptr);
+        qInfo("abweichend: %s (%.1f %% der Wörter gemeinsam)%s%s", qPrintable(name), share * 100,
+              reason ? " – bekannt: " : "", reason ? reason : "");
+        if (share < 0.95 && !reason)
+            belowShare << name;
+    }
+    const double figure = compared ? 100.0 * equal / compared : 0;
+    qInfo("Text gleich LibreOffice: %d von %d Dateien (%.1f %%)", equal, compared, figure);
+    QVERIFY(compared > 100);
+    QVERIFY2(figure >= 90.0, qPrintable(QString::number(figure)));
+    QVERIFY2(belowShare.isEmpty(), qPrintable(belowShare.join(u' ')));
+}
+
+QTEST_MAIN(TestRtfCorpus)

@@ -208,6 +208,7 @@ int messeDateien(qsizetype groesse)
                 "leseDatei %.1f ms; gleich: %s\n",
                 qPrintable(QDir::tempPath()), groesse / 1048576.0, neuMs, ersetzenMs, lesenMs,
                 gelesen == bytes ? "ja" : "NEIN");
+    std::fflush(stdout);
     return gelesen == bytes ? 0 : 1;
 }
 

@@ -29,6 +29,49 @@ constexpr auto LF = Zeilenende::LF;
 constexpr auto CRLF = Zeilenende::CRLF;
 constexpr auto CR = Zeilenende::CR;
 
+// One entry per fixture file: what must be detected in it.
+struct FixtureFall
+{
+    const char *datei;
+    Kodierung kodierung;
+    bool bom;
+    Zeilenende standardEnde;
+};
+
+const FixtureFall fixtureFaelle[] = {
+    {"utf8-ohne-bom.txt", Kodierung::Utf8, false, LF},
+    {"utf8-mit-bom-crlf.txt", Kodierung::Utf8, true, CRLF},
+    {"utf8-bom-doppelt.txt", Kodierung::Utf8, true, LF},
+    {"utf8-vier-byte-zeichen.txt", Kodierung::Utf8, false, LF},
+    {"ascii-lf.txt", Kodierung::Utf8, false, LF},
+    {"windows1252-umlaute-crlf.txt", Kodierung::Windows1252, false, CRLF},
+    {"windows1252-80-bis-ff.txt", Kodierung::Windows1252, false, CRLF},
+    {"windows1252-nur-undefinierte.txt", Kodierung::Windows1252, false, LF},
+    {"utf16le-bom-crlf.txt", Kodierung::Utf16LE, true, CRLF},
+    {"utf16be-bom-lf.txt", Kodierung::Utf16BE, true, LF},
+    {"utf16le-ungerade-laenge.txt", Kodierung::Utf16LE, true, LF},
+    {"utf16be-ungerade-laenge.txt", Kodierung::Utf16BE, true, LF},
+    {"utf16le-einzelne-surrogate.txt", Kodierung::Utf16LE, true, CRLF},
+    {"utf16le-nur-bom.txt", Kodierung::Utf16LE, true, LF},
+    {"zeilenenden-lf.txt", Kodierung::Utf8, false, LF},
+    {"zeilenenden-crlf.txt", Kodierung::Utf8, false, CRLF},
+    {"zeilenenden-cr.txt", Kodierung::Utf8, false, CR},
+    {"zeilenenden-gemischt.txt", Kodierung::Utf8, false, CRLF},
+    {"ohne-schlussumbruch.txt", Kodierung::Utf8, false, CRLF},
+    {"leer.txt", Kodierung::Utf8, false, LF},
+    {"nur-ein-umbruch.txt", Kodierung::Utf8, false, CRLF},
+    {"nur-leerzeilen.txt", Kodierung::Utf8, false, LF},
+    {"steuerzeichen.txt", Kodierung::Utf8, false, LF},
+    {"nur-nul.txt", Kodierung::Utf8, false, LF},
+    {"binaer.bin", Kodierung::Windows1252, false, LF},
+    {"ungueltiges-utf8-latin1.txt", Kodierung::Windows1252, false, CRLF},
+    {"ungueltiges-utf8-ueberlang.txt", Kodierung::Windows1252, false, LF},
+    {"ungueltiges-utf8-surrogate.txt", Kodierung::Windows1252, false, LF},
+    {"ungueltiges-utf8-abgeschnitten.txt", Kodierung::Windows1252, false, LF},
+    {"ungueltiges-utf8-zu-gross.txt", Kodierung::Windows1252, false, LF},
+    {"utf8-bom-dann-ungueltig.txt", Kodierung::Windows1252, false, LF},
+};
+
 } // namespace
 
 class TestTextCodec : public QObject
@@ -50,13 +93,10 @@ private slots:
     void nichtKodierbaresWirdGemeldet_data();
     void nichtKodierbaresWirdGemeldet();
     void restbyteNurInUtf16();
-
-private:
-    QStringList m_geprueft;
 };
 
-// One row per fixture file: what must be detected. Every row also proves that
-// decoding and encoding again gives the file's bytes.
+// Every fixture file: the detection, and decoding and encoding again gives
+// the file's bytes.
 void TestTextCodec::fixtureBleibtByteGleich_data()
 {
     QTest::addColumn<QString>("datei");
@@ -64,41 +104,10 @@ void TestTextCodec::fixtureBleibtByteGleich_data()
     QTest::addColumn<bool>("bom");
     QTest::addColumn<Zeilenende>("standardEnde");
 
-    const auto fall = [](const char *datei, Kodierung k, bool bom, Zeilenende e) {
-        QTest::addRow("%s", datei) << QString::fromLatin1(datei) << k << bom << e;
-    };
-    using enum Kodierung;
-    fall("utf8-ohne-bom.txt", Utf8, false, LF);
-    fall("utf8-mit-bom-crlf.txt", Utf8, true, CRLF);
-    fall("utf8-bom-doppelt.txt", Utf8, true, LF);
-    fall("utf8-vier-byte-zeichen.txt", Utf8, false, LF);
-    fall("ascii-lf.txt", Utf8, false, LF);
-    fall("windows1252-umlaute-crlf.txt", Windows1252, false, CRLF);
-    fall("windows1252-80-bis-ff.txt", Windows1252, false, CRLF);
-    fall("windows1252-nur-undefinierte.txt", Windows1252, false, LF);
-    fall("utf16le-bom-crlf.txt", Utf16LE, true, CRLF);
-    fall("utf16be-bom-lf.txt", Utf16BE, true, LF);
-    fall("utf16le-ungerade-laenge.txt", Utf16LE, true, LF);
-    fall("utf16be-ungerade-laenge.txt", Utf16BE, true, LF);
-    fall("utf16le-einzelne-surrogate.txt", Utf16LE, true, CRLF);
-    fall("utf16le-nur-bom.txt", Utf16LE, true, LF);
-    fall("zeilenenden-lf.txt", Utf8, false, LF);
-    fall("zeilenenden-crlf.txt", Utf8, false, CRLF);
-    fall("zeilenenden-cr.txt", Utf8, false, CR);
-    fall("zeilenenden-gemischt.txt", Utf8, false, CRLF);
-    fall("ohne-schlussumbruch.txt", Utf8, false, CRLF);
-    fall("leer.txt", Utf8, false, LF);
-    fall("nur-ein-umbruch.txt", Utf8, false, CRLF);
-    fall("nur-leerzeilen.txt", Utf8, false, LF);
-    fall("steuerzeichen.txt", Utf8, false, LF);
-    fall("nur-nul.txt", Utf8, false, LF);
-    fall("binaer.bin", Windows1252, false, LF);
-    fall("ungueltiges-utf8-latin1.txt", Windows1252, false, CRLF);
-    fall("ungueltiges-utf8-ueberlang.txt", Windows1252, false, LF);
-    fall("ungueltiges-utf8-surrogate.txt", Windows1252, false, LF);
-    fall("ungueltiges-utf8-abgeschnitten.txt", Windows1252, false, LF);
-    fall("ungueltiges-utf8-zu-gross.txt", Windows1252, false, LF);
-    fall("utf8-bom-dann-ungueltig.txt", Windows1252, false, LF);
+    for (const FixtureFall &fall : fixtureFaelle) {
+        QTest::addRow("%s", fall.datei) << QString::fromLatin1(fall.datei) << fall.kodierung << fall.bom
+                                        << fall.standardEnde;
+    }
 }
 
 void TestTextCodec::fixtureBleibtByteGleich()
@@ -107,7 +116,6 @@ void TestTextCodec::fixtureBleibtByteGleich()
     QFETCH(Kodierung, kodierung);
     QFETCH(bool, bom);
     QFETCH(Zeilenende, standardEnde);
-    m_geprueft.append(datei);
 
     const QByteArray bytes = lies(datei);
     const DekodierterText d = dekodiere(bytes);
@@ -124,8 +132,11 @@ void TestTextCodec::jedeFixtureHatEinenFall()
 {
     const QStringList dateien = QDir(fixtures).entryList(QDir::Files, QDir::Name).filter(QRegularExpression(
         QStringLiteral("\\.(txt|bin)$")));
+    QStringList mitFall;
+    for (const FixtureFall &fall : fixtureFaelle)
+        mitFall.append(QString::fromLatin1(fall.datei));
     for (const QString &datei : dateien)
-        QVERIFY2(m_geprueft.contains(datei), qPrintable(datei + QStringLiteral(" hat keinen Testfall")));
+        QVERIFY2(mitFall.contains(datei), qPrintable(datei + QStringLiteral(" hat keinen Testfall")));
 }
 
 void TestTextCodec::zeilenWerdenGetrennt_data()

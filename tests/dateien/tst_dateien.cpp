@@ -87,7 +87,13 @@ private:
 #define BRAUCHT_ROOT()                                                                              \
     do {                                                                                            \
         if (::geteuid() != 0)                                                                       \
-            QSKIP("Braucht root (mount, chown, setpriv); als normaler Nutzer übersprungen");         \
+            QSKIP("Braucht root (mount); als normaler Nutzer übersprungen");         \
+    } while (false)
+
+#define BRAUCHT_NOBODY()                                                                            \
+    do {                                                                                            \
+        if (!m_nobodyMoeglich)                                                                      \
+            QSKIP("Braucht root und setpriv zum Nutzer nobody/nogroup; übersprungen");              \
     } while (false)
 
 #define BRAUCHT_TMPFS(tmpfs)                                                                        \
@@ -129,6 +135,7 @@ private:
 
     QTemporaryDir m_helferOrdner;
     QString m_helfer;
+    bool m_nobodyMoeglich = false;
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_ordner;
 };
@@ -147,6 +154,9 @@ void TestDateien::initTestCase()
     QVERIFY(fuerAlleLesbar(m_helferOrdner.path()));
     m_helfer = m_helferOrdner.filePath(QStringLiteral("dateien_helfer"));
     QVERIFY(QFile::copy(QStringLiteral(DATEIEN_HELFER), m_helfer));
+    m_nobodyMoeglich = ::geteuid() == 0
+        && QProcess::execute(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                                         QStringLiteral("--clear-groups"), QStringLiteral("true")}) == 0;
 }
 
 void TestDateien::init()
@@ -402,7 +412,7 @@ void TestDateien::alsNutzerOhneRechte_data()
 // files that root owns.
 void TestDateien::alsNutzerOhneRechte()
 {
-    BRAUCHT_ROOT();
+    BRAUCHT_NOBODY();
     QFETCH(QString, aktion);
     QFETCH(bool, ordnerBeschreibbar);
     QFETCH(int, dateiRechte);
@@ -443,7 +453,7 @@ void TestDateien::alsNutzerOhneRechte()
 // first, so a full disk is found before the old content is touched.
 void TestDateien::anOrtBeiVollemDateisystem()
 {
-    BRAUCHT_ROOT();
+    BRAUCHT_NOBODY();
     Tmpfs tmpfs(m_ordner, "size=256k,mode=0755");
     BRAUCHT_TMPFS(tmpfs);
     const QString ordner = m_ordner + QStringLiteral("/ordner");

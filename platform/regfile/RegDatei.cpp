@@ -255,8 +255,9 @@ RegDatei RegDatei::parse(const QString &text)
         QString logisch = ohneZeilenEnde(roh);
         // Hex data continues on the next line after a trailing backslash.
         QString name, daten;
-        if (zerlegeWertZeile(logisch.trimmed(), name, daten)
-            && daten.trimmed().startsWith(u"hex", Qt::CaseInsensitive)) {
+        const bool hexDaten = zerlegeWertZeile(logisch.trimmed(), name, daten)
+            && daten.trimmed().startsWith(u"hex", Qt::CaseInsensitive);
+        if (hexDaten) {
             while (logisch.trimmed().endsWith(u'\\') && i + 1 < zeilen.size()) {
                 QString t = logisch.trimmed();
                 t.chop(1);
@@ -265,7 +266,9 @@ RegDatei RegDatei::parse(const QString &text)
                 logisch = t + ohneZeilenEnde(zeilen.at(i)).trimmed();
             }
         }
-        datei.m_eintraege.push_back(parseZeile(logisch, roh, datei.m_unicodeHex));
+        Eintrag e = parseZeile(logisch, roh, datei.m_unicodeHex);
+        e.offen = hexDaten && logisch.trimmed().endsWith(u'\\');
+        datei.m_eintraege.push_back(e);
     }
     return datei;
 }
@@ -429,5 +432,11 @@ void RegDatei::setzeWert(const QString &schluessel, const QString &name, const R
     if (ziel + 1 == qsizetype(m_eintraege.size()))
         sichereZeilenEndeAmSchluss();
     neu.roh = wertZeile(name, wert) + m_zeilenEnde;
+    if (m_eintraege[ziel].offen) {
+        // Hex data that ends the file with a continuation backslash would take
+        // the new line as its own; an empty line ends it instead.
+        m_eintraege[ziel].roh += m_zeilenEnde;
+        m_eintraege[ziel].offen = false;
+    }
     m_eintraege.insert(m_eintraege.begin() + ziel + 1, neu);
 }

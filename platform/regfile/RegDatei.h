@@ -44,6 +44,7 @@ private:
         QString schluessel;   // key path of a key line
         QString name;         // value name of a value line ("" for @)
         RegFund fund;         // what a value line holds
+        bool offen = false;   // hex data that ends the file with a continuation backslash
     };
 
     static Eintrag parseZeile(const QString &logisch, const QString &roh, bool unicodeHex);

@@ -19,10 +19,10 @@ struct Rohdaten
 Rohdaten leseBytes(const QString &pfad)
 {
     QFile f(pfad);
-    if (!f.exists())
-        return {};
-    if (!f.open(QIODevice::ReadOnly))
-        return {RegGelesen::Unlesbar, {}};
+    if (!f.open(QIODevice::ReadOnly)) {
+        const bool fehlt = !QFileInfo::exists(pfad) && !QFileInfo(pfad).isSymLink();
+        return {fehlt ? RegGelesen::Fehlt : RegGelesen::Unlesbar, {}};
+    }
     Rohdaten r{RegGelesen::Gelesen, f.readAll()};
     if (f.error() != QFileDevice::NoError)
         return {RegGelesen::Unlesbar, {}};

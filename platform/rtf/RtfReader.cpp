@@ -328,6 +328,7 @@ private:
     QSet<QByteArray> m_layoutWords;
     bool m_ended = false;
     ParaProps m_finalPara;
+    bool m_cutShort = false;  // closing the groups the file left open
 };
 
 RtfReadResult Reader::run()
@@ -416,6 +417,7 @@ RtfReadResult Reader::run()
     }
     if (!m_stack.empty()) {
         m_damaged = true;
+        m_cutShort = true;
         while (!m_stack.empty())
             closeGroup(m_bytes.size());
     }
@@ -498,7 +500,8 @@ void Reader::finishGroup(const Group &closed, std::size_t endOffset)
             finishStyle();
             break;
         case DestKind::Picture:
-            insertPicture(closed.start, endOffset);
+            // A picture cut short is not kept as RTF: its group is not whole.
+            insertPicture(closed.start, m_cutShort ? closed.start : endOffset);
             break;
         case DestKind::Numbering:
             insertNumbering();
@@ -506,7 +509,8 @@ void Reader::finishGroup(const Group &closed, std::size_t endOffset)
         case DestKind::FieldInstruction:
             if (closed.field >= 0) {
                 Field &f = m_fields[std::size_t(closed.field)];
-                f.instRaw = m_bytes.mid(qsizetype(closed.start), qsizetype(endOffset - closed.start));
+                if (!m_cutShort)
+                    f.instRaw = m_bytes.mid(qsizetype(closed.start), qsizetype(endOffset - closed.start));
                 const QString inst = f.instText.trimmed();
                 if (inst.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive)) {
                     f.href = hyperlinkTarget(inst);
@@ -1211,7 +1215,8 @@ void Reader::insertPicture(std::size_t start, std::size_t end)
     }
     if (image.isNull()) {
         // A kind we cannot show (metafile, ...) or damaged data: keep it.
-        insertKept(InlineGroup, raw);
+        if (!raw.isEmpty())
+            insertKept(InlineGroup, raw);
         return;
     }
     double w = m_pict.goalw > 0 ? m_pict.goalw / twipsPerPixel : image.width();
@@ -1230,8 +1235,10 @@ void Reader::insertPicture(std::size_t start, std::size_t end)
     fmt.setName(name);
     fmt.setWidth(w);
     fmt.setHeight(h);
-    fmt.setProperty(PictureGroup, raw);
-    fmt.setProperty(PictureSize, QSizeF(w, h));
+    if (!raw.isEmpty()) {
+        fmt.setProperty(PictureGroup, raw);
+        fmt.setProperty(PictureSize, QSizeF(w, h));
+    }
     prepareContent();
     flushPending();
     flushHidden();

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs the RTF reader's fuzzer for a bounded time: a fresh working corpus in
+# a temporary folder first (new inputs go there), the shared RTF corpus as
+# read-only seeds. Without the shared corpus it runs from scratch and says so.
+# Usage: run-fuzz.sh FUZZER SECONDS CORPUS_DEFAULT
+set -u
+fuzzer=$1 seconds=$2
+corpus=${PAGOLIN_CORPUS:-$3}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+seeds=()
+if [ -d "$corpus/rtf" ]; then
+    seeds=("$corpus/rtf")
+else
+    echo "Kein RTF-Korpus unter $corpus gefunden: der Fuzzer startet ohne Startdateien."
+fi
+exec "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 -timeout=30 \
+    "$work" "${seeds[@]}"

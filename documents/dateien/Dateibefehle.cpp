@@ -175,6 +175,9 @@ QByteArray Dateibefehle::alsText(RichEdit &editor, Seitendatei &d)
     try {
         return kodiere(text, enden, format);
     } catch (const NichtKodierbar &n) {
+        // UTF-8 holds every character but a lone surrogate: nothing to offer then.
+        if (format.kodierung == Kodierung::Utf8)
+            throw;
         const QString frageText = QStringLiteral("Das Zeichen %1 kann in der Kodierung %2 nicht gespeichert werden.\n"
                                                  "Soll die Datei als UTF-8 gespeichert werden?")
                                       .arg(zeichenBeschreibung(n.zeichen), kodierungsName(format.kodierung));

@@ -1,0 +1,125 @@
+#include "ErsetzenDialog.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *neuesFeld(const QString &objektName, const QString &barrierefrei, QWidget *parent)
+{
+    auto *feld = new QLineEdit(parent);
+    feld->setObjectName(objektName);
+    feld->setMaxLength(ErsetzenDialog::maxLaenge);
+    feld->setAccessibleName(barrierefrei);
+    feld->setMinimumWidth(220);
+    return feld;
+}
+
+QPushButton *neuerKnopf(const QString &text, const QString &objektName, QWidget *parent)
+{
+    auto *knopf = new QPushButton(text, parent);
+    knopf->setObjectName(objektName);
+    knopf->setAccessibleName(text);
+    knopf->setAutoDefault(false);
+    return knopf;
+}
+
+} // namespace
+
+ErsetzenDialog::ErsetzenDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ErsetzenDialog"));
+    setWindowTitle(QStringLiteral("Ersetzen"));
+    setAccessibleName(QStringLiteral("Ersetzen"));
+    setModal(false);
+
+    m_suchText = neuesFeld(QStringLiteral("DialogSuchtext"), QStringLiteral("Suchen nach"), this);
+    m_ersatzText = neuesFeld(QStringLiteral("DialogErsatztext"), QStringLiteral("Ersetzen durch"), this);
+    m_ganzesWort = new QCheckBox(QStringLiteral("Nur ganzes Wort suchen"), this);
+    m_ganzesWort->setObjectName(QStringLiteral("DialogGanzesWort"));
+    m_ganzesWort->setAccessibleName(m_ganzesWort->text());
+    m_grossKlein = new QCheckBox(QStringLiteral("Groß-/Kleinschreibung beachten"), this);
+    m_grossKlein->setObjectName(QStringLiteral("DialogGrossKlein"));
+    m_grossKlein->setAccessibleName(m_grossKlein->text());
+
+    m_weitersuchen = neuerKnopf(QStringLiteral("Weitersuchen"), QStringLiteral("DialogWeitersuchen"), this);
+    m_ersetzen = neuerKnopf(QStringLiteral("Ersetzen"), QStringLiteral("DialogErsetzen"), this);
+    m_alleErsetzen = neuerKnopf(QStringLiteral("Alle ersetzen"), QStringLiteral("DialogAlleErsetzen"), this);
+    m_abbrechen = neuerKnopf(QStringLiteral("Abbrechen"), QStringLiteral("DialogAbbrechen"), this);
+    m_weitersuchen->setDefault(true);   // Enter in a field searches on
+
+    auto *felder = new QFormLayout;
+    auto *suchLabel = new QLabel(QStringLiteral("Suchen nach:"), this);
+    suchLabel->setBuddy(m_suchText);
+    auto *ersatzLabel = new QLabel(QStringLiteral("Ersetzen durch:"), this);
+    ersatzLabel->setBuddy(m_ersatzText);
+    felder->addRow(suchLabel, m_suchText);
+    felder->addRow(ersatzLabel, m_ersatzText);
+
+    auto *links = new QVBoxLayout;
+    links->addLayout(felder);
+    links->addSpacing(6);
+    links->addWidget(m_ganzesWort);
+    links->addWidget(m_grossKlein);
+    links->addStretch();
+
+    auto *knoepfe = new QVBoxLayout;
+    knoepfe->addWidget(m_weitersuchen);
+    knoepfe->addWidget(m_ersetzen);
+    knoepfe->addWidget(m_alleErsetzen);
+    knoepfe->addWidget(m_abbrechen);
+    knoepfe->addStretch();
+
+    auto *haupt = new QHBoxLayout(this);
+    haupt->addLayout(links, 1);
+    haupt->addLayout(knoepfe);
+
+    connect(m_weitersuchen, &QPushButton::clicked, this, &ErsetzenDialog::weitersuchen);
+    connect(m_ersetzen, &QPushButton::clicked, this, &ErsetzenDialog::ersetzen);
+    connect(m_alleErsetzen, &QPushButton::clicked, this, &ErsetzenDialog::alleErsetzen);
+    connect(m_abbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_suchText, &QLineEdit::textChanged, this, &ErsetzenDialog::knoepfePruefen);
+    knoepfePruefen();
+}
+
+void ErsetzenDialog::zeige()
+{
+    show();
+    raise();
+    activateWindow();
+    m_suchText->setFocus();
+    m_suchText->selectAll();
+}
+
+QString ErsetzenDialog::suchText() const
+{
+    return m_suchText->text();
+}
+
+QString ErsetzenDialog::ersatzText() const
+{
+    return m_ersatzText->text();
+}
+
+SuchOptionen ErsetzenDialog::optionen() const
+{
+    SuchOptionen o;
+    o.ganzesWort = m_ganzesWort->isChecked();
+    o.grossKlein = m_grossKlein->isChecked();
+    return o;
+}
+
+// Searching for nothing finds nothing: the three action buttons wait for a text.
+void ErsetzenDialog::knoepfePruefen()
+{
+    const bool text = !m_suchText->text().isEmpty();
+    m_weitersuchen->setEnabled(text);
+    m_ersetzen->setEnabled(text);
+    m_alleErsetzen->setEnabled(text);
+}

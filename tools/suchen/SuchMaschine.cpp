@@ -1,0 +1,134 @@
+#include "SuchMaschine.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <vector>
+
+namespace {
+
+bool istWortZeichen(char32_t c)
+{
+    return c == U'_' || QChar::isLetterOrNumber(c) || QChar::isMark(c);
+}
+
+char32_t zeichenVor(QStringView s, qsizetype i)
+{
+    if (i <= 0)
+        return 0;
+    const QChar c = s.at(i - 1);
+    if (c.isLowSurrogate() && i >= 2 && s.at(i - 2).isHighSurrogate())
+        return QChar::surrogateToUcs4(s.at(i - 2), c);
+    return c.unicode();
+}
+
+char32_t zeichenAb(QStringView s, qsizetype i)
+{
+    if (i >= s.size())
+        return 0;
+    const QChar c = s.at(i);
+    if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, s.at(i + 1));
+    return c.unicode();
+}
+
+// A match at [start, start + laenge) of zeile is a whole word when it neither
+// continues a word at its start nor at its end.
+bool ganzesWortBei(QStringView zeile, qsizetype start, qsizetype laenge)
+{
+    const qsizetype ende = start + laenge;
+    if (istWortZeichen(zeichenVor(zeile, start)) && istWortZeichen(zeichenAb(zeile, start)))
+        return false;
+    if (istWortZeichen(zeichenVor(zeile, ende)) && istWortZeichen(zeichenAb(zeile, ende)))
+        return false;
+    return true;
+}
+
+bool suchbar(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator
+            || c == QChar(0xFDD0) || c == QChar(0xFDD1) || c == QChar::ObjectReplacementCharacter)
+            return false;
+    return true;
+}
+
+// Calls treffer(position) for each match in [from, to), left to right without
+// overlap, until it returns false.
+template <typename Treffer>
+void durchsuche(const QTextDocument &doc, const QString &text, int from, int to, SuchOptionen o, Treffer treffer)
+{
+    if (!suchbar(text))
+        return;
+    const int letzte = doc.characterCount() - 1;   // the final paragraph end is no text
+    from = qBound(0, from, letzte);
+    to = qBound(0, to, letzte);
+    const Qt::CaseSensitivity cs = o.grossKlein ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const qsizetype n = text.size();
+
+    for (QTextBlock block = doc.findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        const int blockPos = block.position();
+        if (block.length() <= n)   // length counts the paragraph end
+            continue;
+        const QString zeile = block.text();
+        qsizetype ab = qMax(0, from - blockPos);
+        const qsizetype bis = qMin<qsizetype>(zeile.size(), to - blockPos);
+        const QStringView bereich = QStringView(zeile).first(qMax<qsizetype>(0, bis));
+        while (ab + n <= bereich.size()) {
+            const qsizetype i = bereich.indexOf(text, ab, cs);
+            if (i < 0)
+                break;
+            if (o.ganzesWort && !ganzesWortBei(zeile, i, n)) {
+                ab = i + 1;
+                continue;
+            }
+            if (!treffer(blockPos + int(i)))
+                return;
+            ab = i + n;
+        }
+    }
+}
+
+} // namespace
+
+int findeText(const QTextDocument &doc, const QString &text, int from, int to, SuchOptionen o)
+{
+    int gefunden = -1;
+    durchsuche(doc, text, from, to, o, [&gefunden](int pos) {
+        gefunden = pos;
+        return false;
+    });
+    return gefunden;
+}
+
+ErsetzenErgebnis ersetzeAlle(QTextDocument &doc, const QString &text, const QString &ersatz, SuchOptionen o)
+{
+    std::vector<int> treffer;
+    durchsuche(doc, text, 0, doc.characterCount(), o, [&treffer](int pos) {
+        treffer.push_back(pos);
+        return true;
+    });
+    if (treffer.empty())
+        return {0, -1};
+
+    const int n = int(text.size());
+    // From the last match to the first, so the positions still to be replaced
+    // never move.
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    for (auto it = treffer.rbegin(); it != treffer.rend(); ++it) {
+        cursor.setPosition(*it + 1);
+        const QTextCharFormat format = cursor.charFormat();   // of the match's first character
+        cursor.setPosition(*it);
+        cursor.setPosition(*it + n, QTextCursor::KeepAnchor);
+        cursor.insertText(ersatz, format);
+    }
+    cursor.endEditBlock();
+
+    const int anzahl = int(treffer.size());
+    const int ende = treffer.back() + (anzahl - 1) * (int(ersatz.size()) - n) + int(ersatz.size());
+    return {anzahl, ende};
+}

@@ -82,6 +82,23 @@ bool DateiAblage::nimmAblage(QDropEvent *event)
     return true;
 }
 
+void DateiAblage::oeffneNaechste()
+{
+    if (!m_warteschlange.isEmpty()) {
+        // The next turn is asked for only when this file is open, so a
+        // message box shown while loading it never lets the next one start.
+        m_oeffnen(m_warteschlange.takeFirst());
+        QTimer::singleShot(0, this, &DateiAblage::oeffneNaechste);
+        return;
+    }
+    m_laeuft = false;
+    if (!m_meldungen.isEmpty()) {
+        const QString text = m_meldungen.join(QLatin1Char('\n'));
+        m_meldungen.clear();
+        m_melden(text);
+    }
+}
+
 bool DateiAblage::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -105,12 +122,13 @@ bool DateiAblage::eventFilter(QObject *watched, QEvent *event)
         }
         if (event->type() == QEvent::Drop) {
             const Auswertung auswertung = werteAus(ablage->mimeData()->urls());
-            QTimer::singleShot(0, this, [this, auswertung] {
-                for (const QString &pfad : auswertung.dateien)
-                    m_oeffnen(pfad);
-                if (!auswertung.meldung.isEmpty())
-                    m_melden(auswertung.meldung);
-            });
+            m_warteschlange << auswertung.dateien;
+            if (!auswertung.meldung.isEmpty())
+                m_meldungen << auswertung.meldung;
+            if (!m_laeuft) {
+                m_laeuft = true;
+                QTimer::singleShot(0, this, &DateiAblage::oeffneNaechste);
+            }
         }
         return true;
     }

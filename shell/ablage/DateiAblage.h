@@ -8,9 +8,10 @@
 // editor is opened, never inserted into its text.
 //
 // The drop is only ever taken as a copy, so the program that the files were
-// dragged from never deletes them. The callbacks run from the event loop just
-// after the drop has finished, not inside it, so the drag source is never
-// kept waiting by a long load or a message box.
+// dragged from never deletes them. The callbacks run from the event loop after
+// the drop has finished, not inside it, so the drag source is never kept
+// waiting by a long load or a message box; the files open one per turn of
+// the event loop, so the window shows each new page while the next loads.
 //
 // The callbacks must not throw: exceptions must not cross Qt's event loop.
 // Run them through the window's command dispatcher.
@@ -59,7 +60,12 @@ private:
     void beobachteBaum(QWidget *widget);
     void spaeterNachVorn(QWidget *widget);
     bool nimmAblage(QDropEvent *event);
+    void oeffneNaechste();
 
     Oeffnen m_oeffnen;
     Melden m_melden;
+    // Dropped files not opened yet, and the messages to give after them.
+    QStringList m_warteschlange;
+    QStringList m_meldungen;
+    bool m_laeuft = false;
 };

@@ -215,11 +215,35 @@ private slots:
         QMimeData daten;
         daten.setUrls(urls);
         QVERIFY(ziehUndLasseFallen(ansichtVon(m_fenster->Editor()), &daten).angenommen);
+        QTRY_COMPARE(neueDateinamen(vorher), geoeffnet);
+        if (!meldung.isEmpty())
+            QTRY_VERIFY(!meldungen().isEmpty());
         ereignisseAbarbeiten();
 
-        QCOMPARE(neueDateinamen(vorher), geoeffnet);
         QCOMPARE(meldungen(), meldung.isEmpty() ? QStringList{} : QStringList{meldung});
         QCOMPARE(seiten().editor(vorher - 1)->text(), textVorher);
+    }
+
+    // Two drops in quick succession, before the first has been opened: every
+    // file opens in the order dropped, the messages come once, together.
+    void zweiAblagenKurzHintereinander()
+    {
+        const int vorher = seiten().anzahl();
+        const QStringList pfade{datei("eins.txt"), datei("zwei.txt"), datei("drei.txt")};
+        QMimeData erste;
+        erste.setUrls({QUrl::fromLocalFile(pfade[0]), QUrl::fromLocalFile(m_ordner.path())});
+        QMimeData zweite;
+        zweite.setUrls({QUrl::fromLocalFile(pfade[1]), QUrl("ftp://host/x.txt"), QUrl::fromLocalFile(pfade[2])});
+        QVERIFY(ziehUndLasseFallen(m_fenster->statusBar(), &erste).angenommen);
+        QVERIFY(ziehUndLasseFallen(ansichtVon(m_fenster->Editor()), &zweite).angenommen);
+
+        QTRY_COMPARE(meldungen().size(), 1);
+        QCOMPARE(neueDateinamen(vorher), pfade);
+        QCOMPARE(meldungen().first(),
+                 QStringLiteral("„%1“ ist ein Ordner und kann nicht geöffnet werden.\n"
+                                "„ftp://host/x.txt“ liegt nicht auf diesem Rechner. "
+                                "Nur Dateien auf diesem Rechner können geöffnet werden.")
+                     .arg(m_ordner.path()));
     }
 
     // Text dragged inside an editor or from another program stays the

@@ -6,6 +6,7 @@
 #include "Dialoge.h"
 #include "Druckauftrag.h"
 #include "Einstellungen.h"
+#include "ErsetzenDialog.h"
 #include "Fehler.h"
 #include "QtDialoge.h"
 #include "RichEdit.h"
@@ -85,6 +86,12 @@ void THauptfenster::baueOberflaeche()
     m_schriftDialogFont = QFont(QStringLiteral("MS Sans Serif"));
     m_schriftDialogFont.setPointSize(8);
     connect(m_kartei, &QTabWidget::currentChanged, this, &THauptfenster::KarteiChange);
+
+    m_ersetzenDialog = new ErsetzenDialog(this);
+    connect(m_ersetzenDialog, &ErsetzenDialog::weitersuchen, this, [this] { befehl([this] { ErsetzenDialogFind(); }); });
+    connect(m_ersetzenDialog, &ErsetzenDialog::ersetzen, this, [this] { befehl([this] { ErsetzenDialogReplace(); }); });
+    connect(m_ersetzenDialog, &ErsetzenDialog::alleErsetzen, this,
+            [this] { befehl([this] { ErsetzenDialogReplaceAll(); }); });
 
     // Files dropped on the window or an editor open each on a page of its own.
     auto *ablage = new DateiAblage([this](const QString &pfad) { befehl([&] { Offnen(pfad); }); },
@@ -278,5 +285,3 @@ void THauptfenster::Info1Click()
     zeigeAboutBox(this);
 }
 
-// Commands whose subsystems are built elsewhere; they are wired here.
-void THauptfenster::HMErsetzenClick() {}

@@ -16,6 +16,7 @@
 class Dateibefehle;
 class Druckauftrag;
 class Einstellungen;
+class ErsetzenDialog;
 class QAction;
 class QMenu;
 class QTabWidget;
@@ -50,6 +51,8 @@ public:
     StatusZeile *statusZeile() const { return m_status; }
     QTabWidget *kartei() const { return m_kartei; }
     QMenu *popupMenu() const { return m_popup; }
+    ErsetzenDialog *ersetzenDialog() const { return m_ersetzenDialog; }
+    bool weiterSuchen() const { return m_weiterSuchen; }
 
     // The current page's editor; throws the list-index error without one.
     RichEdit *Editor() const;
@@ -80,6 +83,10 @@ public slots:
     void HMSystemClick();
     void Info1Click();
 
+    void ErsetzenDialogFind();
+    void ErsetzenDialogReplace();
+    void ErsetzenDialogReplaceAll();
+
     void Statusupdate();
     void KarteiChange(int neueSeite);
     void KeyUp(int key);
@@ -95,6 +102,7 @@ private:
     void FormCreate(const QStringList &argumente);
     void verbindeEditor(RichEdit *editor);
     void setzeSchrift(RichEdit *editor);
+    int sucheAb(RichEdit &editor);
 
     std::unique_ptr<Dialoge> m_dialoge;
     std::unique_ptr<Einstellungen> m_einstellungen;
@@ -102,6 +110,8 @@ private:
     std::unique_ptr<Dateibefehle> m_dateibefehle;
     std::unique_ptr<Druckauftrag> m_druck;
     QFont m_schriftDialogFont;
+    ErsetzenDialog *m_ersetzenDialog = nullptr;
+    bool m_weiterSuchen = false;
     QTabWidget *m_kartei = nullptr;
     StatusZeile *m_status = nullptr;
     QMenu *m_popup = nullptr;

@@ -140,9 +140,9 @@ struct CharPropsHash {
     }
 };
 
-QString hyperlinkTarget(const QString &inst)
+// The words of a field instruction; quoted parts are one word each.
+QStringList fieldArguments(const QString &inst)
 {
-    // HYPERLINK "url" or HYPERLINK \l "anchor", with other switches around.
     QStringList args;
     QString cur;
     bool quoted = false, any = false;
@@ -168,6 +168,13 @@ QString hyperlinkTarget(const QString &inst)
     }
     if (any || quoted)
         args << cur;
+    return args;
+}
+
+QString hyperlinkTarget(const QString &inst)
+{
+    // HYPERLINK "url" or HYPERLINK \l "anchor", with other switches around.
+    const QStringList args = fieldArguments(inst);
     QString url, anchor;
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -239,6 +246,7 @@ private:
     // content
     void appendChar(char16_t ch);
     void appendString(const QString &s);
+    QString &textTarget();
     void flushBytes();
     void flushPending();
     void flushHidden();
@@ -315,6 +323,7 @@ private:
     bool m_paraHasContent = false;  // the current paragraph has text already
     bool m_paraHasMarker = false;   // a \listtext or \pntext was in it
     void insertNumbering();
+    QString symbolFieldResult(const QString &instruction);
     int m_footnotes = 0;
 
     QTextTable *m_table = nullptr;
@@ -531,7 +540,16 @@ void Reader::finishGroup(const Group &closed, std::size_t endOffset)
     if (closed.ownsField && closed.field >= 0 && !m_stack.empty()) {
         flushPending(); // marks the field as having a result
         Field &f = m_fields[std::size_t(closed.field)];
-        if (!f.hasResult && !f.instRaw.isEmpty()) {
+        const QString symbol = f.hasResult ? QString() : symbolFieldResult(f.instText);
+        if (!symbol.isEmpty() && !f.instRaw.isEmpty()) {
+            // A SYMBOL field stored without its result: show the character,
+            // as word processors do; it is written back as the field.
+            const CharProps saved = g().c;
+            g().c.field = closed.field;
+            appendString(symbol);
+            flushPending();
+            g().c = saved;
+        } else if (!f.hasResult && !f.instRaw.isEmpty()) {
             // A field without visible result: keep its instruction in place.
             QTextCharFormat fmt = charFormat(g().c);
             fmt.setProperty(FieldInstruction, f.instRaw);
@@ -1320,9 +1338,25 @@ void Reader::text(std::string_view bytes)
             return;
     }
 
-    // Batch a run of plain characters directly into the target buffer.
-    QString runBuffer;
-    QString &target = out ? *out : runBuffer;
+    // The characters go straight into the buffer of the current run.
+    QString &target = out ? *out : textTarget();
+    if (!dbcs && m_dbcs.isEmpty()) {
+        const qsizetype start = target.size();
+        target.resize(start + qsizetype(bytes.size()));
+        QChar *const begin = target.data();
+        QChar *dst = begin + start;
+        for (const char raw : bytes) {
+            const unsigned char b = static_cast<unsigned char>(raw);
+            if (b < 0x20) {
+                if (b == '\t')
+                    *dst++ = QChar(u'\t');
+                continue; // NUL and other control bytes carry no text
+            }
+            *dst++ = QChar(b < plainBelow ? char16_t(b) : (*table)[b]);
+        }
+        target.resize(dst - begin);
+        return;
+    }
     target.reserve(target.size() + qsizetype(bytes.size()));
     for (const char raw : bytes) {
         const unsigned char b = static_cast<unsigned char>(raw);
@@ -1351,10 +1385,8 @@ void Reader::text(std::string_view bytes)
                 target += QChar(u'\t');
             continue; // NUL and other control bytes carry no text
         }
-        target += QChar(b < plainBelow ? char16_t(b) : (*table)[b]);
+        target += QChar(b < plainBelow || !table ? char16_t(b) : (*table)[b]);
     }
-    if (!out && !runBuffer.isEmpty())
-        appendString(runBuffer);
 }
 
 void Reader::hexByte(unsigned char b)
@@ -1442,12 +1474,19 @@ void Reader::appendChar(char16_t ch)
 
 void Reader::appendString(const QString &s)
 {
+    textTarget() += s;
+}
+
+// The buffer that text of the current group goes to: the pending run (after
+// moving into or out of a table and starting a new run where the format
+// changes), or the hidden text.
+QString &Reader::textTarget()
+{
     const CharProps &c = g().c;
     prepareContent();
     if (c.hidden) {
         flushPending();
-        m_hidden += s;
-        return;
+        return m_hidden;
     }
     if (!m_hidden.isEmpty())
         flushHidden();
@@ -1456,7 +1495,7 @@ void Reader::appendString(const QString &s)
         flushPending();
         m_pendingProps = c;
     }
-    m_pending += s;
+    return m_pending;
 }
 
 // Moves into, through or out of a table as the paragraph's \intbl asks,
@@ -1583,6 +1622,33 @@ void Reader::paragraphBreak()
     m_cursor.insertBlock(QTextBlockFormat(), charFormat(grp.c));
     m_paraHasContent = false;
     m_paraHasMarker = false;
+}
+
+// The character of a field "SYMBOL 97 \\f "Symbol"", or nothing for any
+// other field.
+QString Reader::symbolFieldResult(const QString &instruction)
+{
+    const QStringList args = fieldArguments(instruction.trimmed());
+    if (args.size() < 2 || args[0].compare(QLatin1String("SYMBOL"), Qt::CaseInsensitive) != 0)
+        return {};
+    bool ok = false;
+    const int code = args[1].toInt(&ok, 0);
+    if (!ok || code < 0x20 || code > 0xFFFF)
+        return {};
+    QString font;
+    bool unicode = false;
+    for (int i = 2; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("\\f") && i + 1 < args.size())
+            font = args[++i];
+        else if (args[i] == QLatin1String("\\u"))
+            unicode = true;
+    }
+    if (unicode || code > 0xFF)
+        return QString(QChar(char16_t(code)));
+    int cp = codePageForFontName(font);
+    if (!cp)
+        cp = 1252;
+    return QString(QChar(m_codePages.singleByteTable(cp)[code]));
 }
 
 // An old-style number or bullet that the file gives only as \pn, without

@@ -16,6 +16,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -69,9 +70,10 @@ public:
         m_data += name;
         m_line += qsizetype(qstrlen(name)) + 1;
         if (param) {
-            const QByteArray n = QByteArray::number(*param);
-            m_data += n;
-            m_line += n.size();
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, *param).ptr;
+            m_data.append(digits, end - digits);
+            m_line += end - digits;
         }
         m_needSpace = true;
     }
@@ -279,6 +281,7 @@ QByteArray Writer::run()
     if (defaultFont < 0)
         defaultFont = fontNumber(m_doc.defaultFont().family());
 
+    m_out.data().reserve(qsizetype(m_doc.characterCount()) * 2 + 4096);
     frame(m_doc.rootFrame(), false);
     closeLink();
 

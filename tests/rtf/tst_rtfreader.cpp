@@ -110,6 +110,9 @@ void TestRtfReader::characters_data()
     QTest::addRow("symbol font")
         << QByteArray(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}}\f1 a\'b7\f0 a})")
         << QStringLiteral("α•a");
+    QTest::addRow("symbol field without result")
+        << QByteArray(R"({\rtf1{\field{\*\fldinst SYMBOL 97 \\f "Symbol" \\s 12}{\fldrslt }}{\field{\*\fldinst SYMBOL 169}}x})")
+        << QStringLiteral("α©x");
     QTest::addRow("wingdings bullet")
         << QByteArray(R"({\rtf1\ansi{\fonttbl{\f0\fcharset2 Wingdings;}}\f0 \'a7})") << QStringLiteral("▪");
 }

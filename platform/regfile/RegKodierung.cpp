@@ -12,7 +12,8 @@ bool beginntMit(const QByteArray &b, const char *prefix, qsizetype n)
 // Decodes strictly; returns false when the bytes are not valid in the encoding.
 bool dekodiere(QStringConverter::Encoding enc, QByteArrayView bytes, QString &out)
 {
-    QStringDecoder dec(enc, QStringConverter::Flag::Stateless);
+    // The byte-order mark is handled by the caller; any further one is text.
+    QStringDecoder dec(enc, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     out = dec(bytes);
     return !dec.hasError();
 }

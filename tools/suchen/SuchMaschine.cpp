@@ -69,8 +69,13 @@ void durchsuche(const QTextDocument &doc, const QString &text, int from, int to,
     const Qt::CaseSensitivity cs = o.grossKlein ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const qsizetype n = text.size();
 
-    for (QTextBlock block = doc.findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
-        const int blockPos = block.position();
+    // Block positions are summed up as the walk goes: asking each block for its
+    // position costs a tree lookup.
+    QTextBlock block = doc.findBlock(from);
+    int naechsterPos = block.isValid() ? block.position() : to;
+    for (; block.isValid() && naechsterPos < to; block = block.next()) {
+        const int blockPos = naechsterPos;
+        naechsterPos += block.length();
         if (block.length() <= n)   // length counts the paragraph end
             continue;
         const QString zeile = block.text();

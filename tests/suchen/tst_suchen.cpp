@@ -176,6 +176,55 @@ private slots:
         }
     }
 
+    // A document of many chunks: every match found, in order, also those that
+    // straddle where one internal chunk of text ends and the next begins;
+    // compared with a plain search over the document's raw text.
+    void grossesDokumentWieReferenz_data()
+    {
+        QTest::addColumn<QString>("optionen");
+        QTest::addRow("genau") << "c";
+        QTest::addRow("ohne Groß/klein") << "";
+        QTest::addRow("ganzes Wort") << "w";
+    }
+    void grossesDokumentWieReferenz()
+    {
+        QFETCH(QString, optionen);
+        const SuchOptionen o = opt(optionen);
+        QString inhalt;
+        for (int i = 0; inhalt.size() < 300000; ++i) {
+            inhalt += (i % 3 == 0) ? QStringLiteral("Maß ") : QStringLiteral("x");
+            inhalt += (i % 7 == 0) ? QStringLiteral("MASS maß\n") : QStringLiteral("Maßband maß ");
+            inhalt += QString(i % 97, u'y');
+        }
+        const auto doc = klarDokument(inhalt);
+        const QString roh = doc->toRawText();
+        const QString suche = QStringLiteral("maß");
+        const auto istWort = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+        QList<int> erwartet;
+        for (qsizetype i = 0; (i = roh.indexOf(suche, i, o.grossKlein ? Qt::CaseSensitive : Qt::CaseInsensitive)) >= 0;) {
+            const bool wort = (i == 0 || !istWort(roh.at(i - 1)))
+                && (i + suche.size() >= roh.size() || !istWort(roh.at(i + suche.size())));
+            if (!o.ganzesWort || wort) {
+                erwartet.append(int(i));
+                i += suche.size();
+            } else {
+                ++i;
+            }
+        }
+        QVERIFY(erwartet.size() > 1000);
+
+        QList<int> gefunden;
+        const int ende = doc->characterCount() - 1;
+        for (int pos = 0; (pos = findeText(*doc, suche, pos, ende, o)) >= 0; pos += int(suche.size()))
+            gefunden.append(pos);
+        QCOMPARE(gefunden, erwartet);
+
+        const ErsetzenErgebnis r = ersetzeAlle(*doc, suche, QStringLiteral("Elle"), o);
+        QCOMPARE(r.anzahl, int(erwartet.size()));
+        QCOMPARE(r.ende, erwartet.last() + (r.anzahl - 1) * 1 + 4);
+        QCOMPARE(findeText(*doc, suche, 0, doc->characterCount() - 1, o), -1);
+    }
+
     // Each replacement takes the format of what it replaces; the text around
     // the matches keeps its own.
     void formateBleiben()

@@ -58,6 +58,11 @@ bool suchbar(const QString &text)
 
 // Calls treffer(position) for each match in [from, to), left to right without
 // overlap, until it returns false.
+//
+// The paragraphs are searched in chunks of about 64K characters, joined by
+// U+2029 as the document joins them, so a chunk position maps straight onto a
+// document position and one search covers many short lines. The search text
+// holds no paragraph separator, so no match spans two paragraphs.
 template <typename Treffer>
 void durchsuche(const QTextDocument &doc, const QString &text, int from, int to, SuchOptionen o, Treffer treffer)
 {
@@ -68,33 +73,49 @@ void durchsuche(const QTextDocument &doc, const QString &text, int from, int to,
     to = qBound(0, to, letzte);
     const Qt::CaseSensitivity cs = o.grossKlein ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const qsizetype n = text.size();
+    constexpr qsizetype kStueck = 64 * 1024;
 
-    // Block positions are summed up as the walk goes: asking each block for its
-    // position costs a tree lookup.
-    QTextBlock block = doc.findBlock(from);
-    int naechsterPos = block.isValid() ? block.position() : to;
-    for (; block.isValid() && naechsterPos < to; block = block.next()) {
-        const int blockPos = naechsterPos;
-        naechsterPos += block.length();
-        if (block.length() <= n)   // length counts the paragraph end
-            continue;
-        const QString zeile = block.text();
-        qsizetype ab = qMax(0, from - blockPos);
-        const qsizetype bis = qMin<qsizetype>(zeile.size(), to - blockPos);
-        const QStringView bereich = QStringView(zeile).first(qMax<qsizetype>(0, bis));
+    QString stueck;
+    stueck.reserve(kStueck + 1024);
+    int stueckPos = 0;
+    // Searches the collected chunk; false when treffer asked to stop.
+    const auto durchsucheStueck = [&]() {
+        qsizetype ab = qMax(0, from - stueckPos);
+        const qsizetype bis = qBound(qsizetype(0), qsizetype(to - stueckPos), stueck.size());
+        const QStringView bereich = QStringView(stueck).first(bis);
         while (ab + n <= bereich.size()) {
             const qsizetype i = bereich.indexOf(text, ab, cs);
             if (i < 0)
                 break;
-            if (o.ganzesWort && !ganzesWortBei(zeile, i, n)) {
+            if (o.ganzesWort && !ganzesWortBei(stueck, i, n)) {
                 ab = i + 1;
                 continue;
             }
-            if (!treffer(blockPos + int(i)))
-                return;
+            if (!treffer(stueckPos + int(i)))
+                return false;
             ab = i + n;
         }
+        return true;
+    };
+
+    // Block positions are summed up along the walk: asking each block for its
+    // position costs a tree lookup.
+    QTextBlock block = doc.findBlock(from);
+    int blockPos = block.isValid() ? block.position() : to;
+    stueckPos = blockPos;
+    for (; block.isValid() && blockPos < to; block = block.next()) {
+        stueck += block.text();
+        stueck += QChar::ParagraphSeparator;
+        blockPos += block.length();
+        if (stueck.size() >= kStueck) {
+            if (!durchsucheStueck())
+                return;
+            stueck.clear();
+            stueckPos = blockPos;
+        }
     }
+    if (!stueck.isEmpty())
+        durchsucheStueck();
 }
 
 } // namespace

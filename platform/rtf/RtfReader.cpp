@@ -1167,8 +1167,10 @@ void Reader::pictureWord(Cw id, bool hasParam, int param)
 
 void Reader::pictureHex(std::string_view bytes)
 {
-    const qsizetype room = qsizetype(bytes.size() / 2 + 1);
-    m_pict.data.reserve(m_pict.data.size() + room);
+    // Grow geometrically: pictures arrive in many short lines.
+    const qsizetype needed = m_pict.data.size() + qsizetype(bytes.size() / 2 + 1);
+    if (m_pict.data.capacity() < needed)
+        m_pict.data.reserve(qMax(needed, 2 * m_pict.data.capacity()));
     for (char ch : bytes) {
         int v;
         if (ch >= '0' && ch <= '9')
@@ -1357,7 +1359,6 @@ void Reader::text(std::string_view bytes)
         target.resize(dst - begin);
         return;
     }
-    target.reserve(target.size() + qsizetype(bytes.size()));
     for (const char raw : bytes) {
         const unsigned char b = static_cast<unsigned char>(raw);
         if (dbcs && (b >= 0x80 || m_dbcsNeedTrail)) {

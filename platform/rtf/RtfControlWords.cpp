@@ -308,6 +308,10 @@ const Entry entries[] = {
     {"shading", value(Cw::Shading)},
     {"cbpat", value(Cw::Shading)},
     {"cols", value(Cw::Columns)},
+    {"clmgf", flag(Cw::MergedCell)},
+    {"clmrg", flag(Cw::MergedCell)},
+    {"clvmgf", flag(Cw::MergedCell)},
+    {"clvmrg", flag(Cw::MergedCell)},
 };
 
 } // namespace

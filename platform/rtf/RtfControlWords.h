@@ -64,7 +64,7 @@ enum class Cw : std::uint16_t {
     // page layout kept with the document
     PageLayout,
     // formatting we cannot keep, reported once as lost
-    Border, Shading, Columns
+    Border, Shading, Columns, MergedCell
 };
 
 struct WordInfo {

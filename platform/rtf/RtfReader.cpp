@@ -823,9 +823,12 @@ void Reader::word(const RtfTokenizer::Token &t)
             m_cursor.insertText(number, fmt);
         }
         return;
-    case Cw::Par:
     case Cw::Sect:
     case Cw::Page:
+        if (grp.dest == DestKind::None)
+            dropped(QStringLiteral("Seiten- und Abschnittsumbrüche (als Absatzwechsel übernommen)"));
+        [[fallthrough]];
+    case Cw::Par:
         flushBytes();
         if (grp.dest == DestKind::FieldInstruction)
             return;
@@ -870,6 +873,9 @@ void Reader::word(const RtfTokenizer::Token &t)
     case Cw::Columns:
         if (t.param > 1)
             dropped(QStringLiteral("Mehrspaltiger Satz"));
+        return;
+    case Cw::MergedCell:
+        dropped(QStringLiteral("Verbundene Tabellenzellen (ihr Text bleibt erhalten)"));
         return;
     default:
         break;

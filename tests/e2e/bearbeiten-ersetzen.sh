@@ -28,7 +28,7 @@ sleep 0.3
 xdotool key Escape
 xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null
 xdotool key ctrl+s
-sleep 0.5
+e2e_wait_until test -s "$work/notiz.txt"
 inhalt=$(cat "$work/notiz.txt")
 [ "$inhalt" = "drei zwei drei
 drei zwei drei" ] || e2e_fail "file holds: $(od -c "$work/notiz.txt" | head)"

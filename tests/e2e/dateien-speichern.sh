@@ -15,8 +15,9 @@ xdotool key ctrl+End
 xdotool type --delay 30 "neu"
 xdotool key Return
 xdotool key ctrl+s
-sleep 0.5
-expected=$(printf 'Gr\xfc\xdfe aus K\xf6ln\r\nzweite Zeile\r\nneu\r\n' | od -An -tx1)
+printf 'Gr\xfc\xdfe aus K\xf6ln\r\nzweite Zeile\r\nneu\r\n' > "$E2E_TMP/erwartet.txt"
+e2e_wait_until cmp -s "$E2E_TMP/erwartet.txt" "$work/ansi.txt"
+expected=$(od -An -tx1 "$E2E_TMP/erwartet.txt")
 actual=$(od -An -tx1 "$work/ansi.txt")
 [ "$expected" = "$actual" ] || e2e_fail "bytes on disk differ: $actual"
 wmctrl -c "Tarvek Pagolin 1   [V 1.1]"
@@ -29,7 +30,7 @@ e2e_run_program "$work/brief.rtf"
 xdotool key ctrl+Home
 xdotool type --delay 30 "Neu: "
 xdotool key ctrl+s
-sleep 0.5
+e2e_wait_until grep -q 'Neu: Hallo' "$work/brief.rtf"
 grep -q 'Neu: Hallo' "$work/brief.rtf" || e2e_fail "typed text not saved: $(cat "$work/brief.rtf")"
 grep -q '\\b' "$work/brief.rtf" || e2e_fail "bold lost: $(cat "$work/brief.rtf")"
 grep -q '\\i' "$work/brief.rtf" || e2e_fail "italic lost: $(cat "$work/brief.rtf")"

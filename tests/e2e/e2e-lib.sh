@@ -99,3 +99,14 @@ e2e_screenshot() {
 e2e_read_accessible() {
     /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/lies-zugaenglich.py" pagolin
 }
+
+# Waits up to 10 s until the command succeeds (for results that come from
+# the program with a delay, such as a saved file).
+e2e_wait_until() {
+    local i
+    for i in $(seq 100); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}

@@ -9,9 +9,13 @@ e2e_run_program
 xdotool type --delay 30 "hallo welt"
 xdotool key Return
 xdotool type --delay 30 "zweite zeile"
-sleep 0.5
+# The program may still be working through the keys: read until they are in.
+for i in $(seq 50); do
+    baum=$(e2e_read_accessible)
+    grep -q 'zweite zeile' <<<"$baum" && break
+    sleep 0.2
+done
 e2e_screenshot start-und-tippen
-baum=$(e2e_read_accessible)
 echo "$baum" > "$E2E_ARTIFACTS/start-und-tippen.atspi.txt"
 
 grep -q $'^fenster\tTarvek Pagolin 1   \[V 1.1\]' <<<"$baum" || e2e_fail "no accessible window with the caption: $baum"

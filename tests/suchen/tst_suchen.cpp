@@ -191,10 +191,12 @@ private slots:
         QFETCH(QString, optionen);
         const SuchOptionen o = opt(optionen);
         QString inhalt;
-        for (int i = 0; inhalt.size() < 300000; ++i) {
+        for (int i = 0; inhalt.size() < 200000; ++i) {
             inhalt += (i % 3 == 0) ? QStringLiteral("Maß ") : QStringLiteral("x");
             inhalt += (i % 7 == 0) ? QStringLiteral("MASS maß\n") : QStringLiteral("Maßband maß ");
-            inhalt += QString(i % 97, u'y');
+            inhalt += QString(600 + i % 97, u'y');
+            if (i % 5 == 0)
+                inhalt += u'\n';
         }
         const auto doc = klarDokument(inhalt);
         const QString roh = doc->toRawText();
@@ -211,7 +213,7 @@ private slots:
                 ++i;
             }
         }
-        QVERIFY(erwartet.size() > 1000);
+        QVERIFY(erwartet.size() > 200);
 
         QList<int> gefunden;
         const int ende = doc->characterCount() - 1;

@@ -3,16 +3,20 @@
 // two processes writing at once, and everything in the file kept that the
 // store does not own.
 
+#include "DateiSperre.h"
 #include "Einstellungen.h"
 #include "Fehler.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
-#include <optional>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -410,6 +414,25 @@ private slots:
         } catch (const Fehler &f) {
             QCOMPARE(f.text(), QStringLiteral("Erzeugung von Schlüssel  misslungen"));
         }
+    }
+
+    // A write waits while another copy holds the lock, then goes through.
+    void schreibenWartetAufSperre()
+    {
+        Einstellungen e(kKey);
+        auto sperre = std::make_unique<DateiSperre>(datei() + QStringLiteral(".lock"), 0);
+        QVERIFY(sperre->gehalten());
+        std::thread freigeben([&sperre] {
+            QThread::msleep(300);
+            sperre.reset();
+        });
+        QElapsedTimer t;
+        t.start();
+        e.WriteString(QString(), QStringLiteral("Name"), QStringLiteral("Arial"));
+        const qint64 gewartet = t.elapsed();
+        freigeben.join();
+        QVERIFY2(gewartet >= 250, qPrintable(QString::number(gewartet)));
+        QCOMPARE(e.ReadString(QString(), QStringLiteral("Name"), QString()), QStringLiteral("Arial"));
     }
 
     // Two processes write at once while this one reads: no value is lost and

@@ -119,7 +119,14 @@ struct Style {
     std::vector<StyleWord> words;
     int basedOn = -1;
     bool character = false;
+    // The words of the styles it is based on and its own, worked out once.
+    bool resolved = false;
+    std::vector<StyleWord> all;
 };
+
+// A style applies at most this many words, whatever its chain of bases:
+// \s costs the same small time however the style sheet is built.
+constexpr std::size_t maxStyleWords = 128;
 
 struct Picture {
     enum Kind { None, Png, Jpeg, Dib, Other } kind = None;
@@ -237,7 +244,7 @@ private:
 
     // formatting
     bool formatWord(Cw id, bool hasParam, int param);
-    void applyStyle(int number, bool character, int depth = 0);
+    void applyStyle(int number, bool character);
     const QTextCharFormat &charFormat(const CharProps &c);
     QTextBlockFormat blockFormat(const ParaProps &p) const;
     int codePage(const CharProps &c) const;
@@ -1000,17 +1007,29 @@ bool Reader::formatWord(Cw id, bool hasParam, int param)
     }
 }
 
-void Reader::applyStyle(int number, bool character, int depth)
+void Reader::applyStyle(int number, bool character)
 {
-    if (depth > 8)
-        return;
     const auto it = m_styles.find(number);
     if (it == m_styles.end() || it->second.character != character)
         return;
-    const Style &s = it->second;
-    if (s.basedOn >= 0 && s.basedOn != number)
-        applyStyle(s.basedOn, character, depth + 1);
-    for (const StyleWord &w : s.words)
+    Style &s = it->second;
+    if (!s.resolved) {
+        // Base styles first, at most eight deep, so cycles end.
+        std::vector<const Style *> chain{&s};
+        for (int base = s.basedOn; base >= 0 && chain.size() < 9;) {
+            const auto b = m_styles.find(base);
+            if (b == m_styles.end() || b->second.character != character || b->second.basedOn == base)
+                break;
+            chain.push_back(&b->second);
+            base = b->second.basedOn;
+        }
+        for (auto c = chain.rbegin(); c != chain.rend(); ++c)
+            for (const StyleWord &w : (*c)->words)
+                if (s.all.size() < maxStyleWords)
+                    s.all.push_back(w);
+        s.resolved = true;
+    }
+    for (const StyleWord &w : s.all)
         formatWord(w.id, w.hasParam, w.param);
 }
 

@@ -1,6 +1,7 @@
 #include "RichEdit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -11,9 +12,18 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
+
+// Up to this many characters, stale line counts are brought up to date when
+// the status values are asked for; bigger documents count in the background.
+constexpr int kleinesDokument = 1'000'000;
+// An edit this big lays out again like new text: in the background.
+constexpr int grosseAenderung = 100'000;
+// Time slice of the background count before the event loop runs again.
+constexpr qint64 zaehlSchrittMs = 15;
 
 // The document's text with paragraph breaks as '\n'; unlike toPlainText()
 // this keeps no-break spaces and line separators as they are.
@@ -40,6 +50,10 @@ RichEdit::RichEdit(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_font = font();
+    m_countTimer = new QTimer(this);
+    m_countTimer->setSingleShot(true);
+    m_countTimer->setInterval(0);
+    connect(m_countTimer, &QTimer::timeout, this, &RichEdit::continueLineCounts);
     buildView(nullptr);
 }
 
@@ -116,6 +130,7 @@ void RichEdit::buildView(QTextDocument *doc)
     setFocusProxy(area);
     layout()->addWidget(area);
     connectDocument();
+    lineCountsStale();
     if (hadFocus)
         area->setFocus();
 }
@@ -125,6 +140,96 @@ void RichEdit::connectDocument()
     QTextDocument *doc = document();
     connect(doc, &QTextDocument::contentsChanged, this, &RichEdit::changed);
     connect(doc, &QTextDocument::modificationChanged, this, &RichEdit::modificationChanged);
+    connect(doc, &QTextDocument::contentsChange, this, &RichEdit::noteChange);
+}
+
+bool RichEdit::countsLinesInBlocks() const
+{
+    return m_plain && m_wordWrap;
+}
+
+void RichEdit::lineCountsStale()
+{
+    m_countsStale = true;
+    m_nextBlockToCount = 0;
+    m_changedFrom = m_changedTo = -1;
+    if (countsLinesInBlocks() && textLength() > kleinesDokument)
+        m_countTimer->start();
+    else
+        m_countTimer->stop();
+}
+
+// Widens the range of positions whose blocks may have lost their layout;
+// positions after an earlier change move with the text.
+void RichEdit::noteChange(int from, int removed, int added)
+{
+    if (added + removed > grosseAenderung) {
+        lineCountsStale();
+        return;
+    }
+    if (m_changedFrom < 0) {
+        m_changedFrom = from;
+        m_changedTo = from + added;
+        return;
+    }
+    int to = m_changedTo;
+    if (to >= from + removed)
+        to += added - removed;
+    else if (to >= from)
+        to = from + added;
+    m_changedFrom = qMin(m_changedFrom, from);
+    m_changedTo = qMax(to, from + added);
+}
+
+// Lays out every block whose layout was dropped, so each block's line count
+// and the document's sums are exact again.
+void RichEdit::refreshLineCounts() const
+{
+    const QTextDocument &doc = *document();
+    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(doc.documentLayout());
+    if (!layout)
+        return;
+    if (m_countsStale && textLength() <= kleinesDokument) {
+        for (QTextBlock b = doc.findBlockByNumber(m_nextBlockToCount); b.isValid(); b = b.next())
+            layout->ensureBlockLayout(b);
+        m_countsStale = false;
+        m_countTimer->stop();
+    }
+    if (m_changedFrom >= 0) {
+        const QTextBlock last = doc.findBlock(qBound(0, m_changedTo, textLength()));
+        for (QTextBlock b = doc.findBlock(qBound(0, m_changedFrom, textLength())); b.isValid(); b = b.next()) {
+            layout->ensureBlockLayout(b);
+            if (b == last)
+                break;
+        }
+        m_changedFrom = m_changedTo = -1;
+    }
+}
+
+// One time slice of the background count; when it is done the status values
+// are exact, and the caret-moved notification lets the window show them.
+void RichEdit::continueLineCounts()
+{
+    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout());
+    if (!m_countsStale || !countsLinesInBlocks() || !layout)
+        return;
+    QElapsedTimer uhr;
+    uhr.start();
+    QTextBlock b = document()->findBlockByNumber(m_nextBlockToCount);
+    for (int n = 1; b.isValid(); b = b.next(), ++n) {
+        layout->ensureBlockLayout(b);
+        if (n % 256 == 0 && uhr.elapsed() >= zaehlSchrittMs) {
+            b = b.next();
+            break;
+        }
+    }
+    if (b.isValid()) {
+        m_nextBlockToCount = b.blockNumber();
+        m_countTimer->start();
+        return;
+    }
+    m_countsStale = false;
+    emit caretMoved();
 }
 
 int RichEdit::textLength() const
@@ -260,12 +365,16 @@ int RichEdit::lineFromChar(int pos) const
     const QTextBlock block = doc.findBlock(qBound(0, pos, textLength()));
     if (!m_wordWrap)
         return block.blockNumber();
+    if (countsLinesInBlocks())
+        refreshLineCounts();
     displayedLines(doc, block);
     int inBlock = 0;
     if (block.layout() && block.layout()->lineCount() > 0) {
         const QTextLine line = block.layout()->lineForTextPosition(pos - block.position());
         inBlock = line.isValid() ? line.lineNumber() : block.layout()->lineCount() - 1;
     }
+    if (countsLinesInBlocks())
+        return block.firstLineNumber() + inBlock;
     return displayedLinesBefore(block.blockNumber()) + inBlock;
 }
 
@@ -275,6 +384,19 @@ int RichEdit::lineIndex(int line) const
     if (!m_wordWrap) {
         const QTextBlock block = doc.findBlockByNumber(line);
         return block.isValid() ? block.position() : -1;
+    }
+    if (countsLinesInBlocks()) {
+        refreshLineCounts();
+        if (line < 0 || line >= doc.lineCount())
+            return -1;
+        const QTextBlock b = doc.findBlockByLineNumber(line);
+        if (!b.isValid())
+            return -1;
+        displayedLines(doc, b);
+        const int inBlock = line - b.firstLineNumber();
+        if (b.layout() && inBlock >= 0 && inBlock < b.layout()->lineCount())
+            return b.position() + b.layout()->lineAt(inBlock).textStart();
+        return b.position();
     }
     int first = 0;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
@@ -297,6 +419,9 @@ int RichEdit::lineCount() const
     int lines;
     if (!m_wordWrap) {
         lines = doc.blockCount();
+    } else if (countsLinesInBlocks()) {
+        refreshLineCounts();
+        lines = doc.lineCount();
     } else {
         lines = 0;
         for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
@@ -333,6 +458,7 @@ void RichEdit::setPlainText(bool plain)
 void RichEdit::setWordWrap(bool wrap)
 {
     m_wordWrap = wrap;
+    lineCountsStale();
     if (m_rich)
         m_rich->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
     else
@@ -344,6 +470,7 @@ void RichEdit::setEditorFont(const QFont &font)
     m_font = font;
     view()->setFont(font);
     document()->setDefaultFont(font);
+    lineCountsStale();
 }
 
 void RichEdit::undo()
@@ -437,6 +564,11 @@ bool RichEdit::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
+    case QEvent::Resize:
+        // A new width wraps every line anew.
+        if (countsLinesInBlocks() && view() && watched == view()->viewport())
+            lineCountsStale();
+        break;
     case QEvent::KeyRelease: {
         auto *key = static_cast<QKeyEvent *>(event);
         if (!key->isAutoRepeat())

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 class QAbstractScrollArea;
+class QTimer;
 class QMenu;
 class QPlainTextEdit;
 class QTextCursor;
@@ -106,6 +107,11 @@ private:
     void buildView(QTextDocument *doc);
     void connectDocument();
     int displayedLinesBefore(int blockNumber) const;
+    bool countsLinesInBlocks() const;
+    void lineCountsStale();
+    void noteChange(int from, int removed, int added);
+    void refreshLineCounts() const;
+    void continueLineCounts();
 
     bool m_plain = false;
     bool m_wordWrap = false;
@@ -117,4 +123,16 @@ private:
     QPlainTextEdit *m_plainView = nullptr;
     int m_editGroupDepth = 0;
     QTextCursor *m_groupCursor = nullptr;
+
+    // Displayed-line counts of a plain page with word wrap: every block keeps
+    // its own count and the document sums them, so the status values need no
+    // walk over the whole document. After a relayout (wrap, width, font, new
+    // text) the counts are brought up to date block by block: at once for
+    // small documents, in the background for big ones. Edits mark the range of
+    // positions whose blocks may have lost their layout.
+    mutable bool m_countsStale = false;
+    mutable int m_nextBlockToCount = 0;
+    mutable int m_changedFrom = -1;
+    mutable int m_changedTo = -1;
+    QTimer *m_countTimer = nullptr;
 };

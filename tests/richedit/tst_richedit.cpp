@@ -1,0 +1,216 @@
+// Status values of the editor (line of a position, start of a line, number of
+// lines) with and without word wrap, checked against a count over every
+// displayed line of the document, through edits, undo, width and font
+// changes, mode switches and the background count of big documents.
+
+#include "RichEdit.h"
+
+#include <QPlainTextDocumentLayout>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace {
+
+// Every displayed line of the document, as start positions.
+QList<int> zeilenanfaenge(const RichEdit &e)
+{
+    QList<int> anfaenge;
+    QTextDocument *doc = e.document();
+    auto *plain = qobject_cast<QPlainTextDocumentLayout *>(doc->documentLayout());
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (!e.wordWrap()) {
+            anfaenge.append(b.position());
+            continue;
+        }
+        if (plain)
+            plain->ensureBlockLayout(b);
+        else
+            doc->documentLayout()->blockBoundingRect(b);
+        const int n = b.layout() ? b.layout()->lineCount() : 0;
+        if (n == 0)
+            anfaenge.append(b.position());
+        for (int i = 0; i < n; ++i)
+            anfaenge.append(b.position() + b.layout()->lineAt(i).textStart());
+    }
+    return anfaenge;
+}
+
+// Checks lineCount, lineFromChar and lineIndex against the displayed lines.
+// The editor answers first: counting the reference lays out every block.
+void pruefeZeilen(const RichEdit &e)
+{
+    const int zeilen = e.lineCount();
+    const int letzte = e.lineFromChar(e.textLength());
+    QList<int> proben;
+    for (int z = 0; z <= zeilen; z += qMax(1, zeilen / 40))
+        proben.append(z);
+    QList<int> indizes, zurueck;
+    for (int z : proben) {
+        indizes.append(e.lineIndex(z));
+        zurueck.append(indizes.last() < 0 ? -1 : e.lineFromChar(indizes.last()));
+    }
+
+    const QList<int> anfaenge = zeilenanfaenge(e);
+    const bool letzteLeer = e.document()->lastBlock().length() <= 1;
+    QCOMPARE(zeilen, int(anfaenge.size()) - (letzteLeer ? 1 : 0));
+    QCOMPARE(letzte, int(anfaenge.size()) - 1);
+    for (int i = 0; i < proben.size(); ++i) {
+        const int z = proben[i];
+        QCOMPARE(indizes[i], z < anfaenge.size() ? anfaenge[z] : -1);
+        if (z < anfaenge.size())
+            QCOMPARE(zurueck[i], z);
+    }
+    QCOMPARE(e.lineIndex(int(anfaenge.size())), -1);
+}
+
+QString langerText(int zeilen, int laenge)
+{
+    QString text;
+    for (int i = 0; i < zeilen; ++i) {
+        const int n = (i * 37) % laenge;
+        for (int k = 0; k < n; ++k)
+            text += QLatin1Char(k % 6 == 5 ? ' ' : char('a' + (i + k) % 26));
+        text += u'\n';
+    }
+    return text;
+}
+
+} // namespace
+
+class TstRichEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void zeilenNachAenderungen_data();
+    void zeilenNachAenderungen();
+    void breiteUndSchriftZaehlenNeu();
+    void modusWechselBehaeltTextUndZustand();
+    void grossesDokumentZaehltImHintergrund();
+};
+
+void TstRichEdit::zeilenNachAenderungen_data()
+{
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<bool>("umbruch");
+    QTest::addRow("plain, Umbruch") << true << true;
+    QTest::addRow("plain, ohne Umbruch") << true << false;
+    QTest::addRow("rich, Umbruch") << false << true;
+    QTest::addRow("rich, ohne Umbruch") << false << false;
+}
+
+// Typing, Enter, a pasted block of lines, deleting across lines and undo: the
+// status values follow every step.
+void TstRichEdit::zeilenNachAenderungen()
+{
+    QFETCH(bool, plain);
+    QFETCH(bool, umbruch);
+    RichEdit e;
+    e.resize(300, 200);
+    e.setPlainText(plain);
+    e.setWordWrap(umbruch);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    e.setText(langerText(60, 200));
+    pruefeZeilen(e);
+
+    e.setSelStart(e.lineIndex(10));
+    QTest::keyClicks(e.focusTarget(), QStringLiteral("wort wort wort wort wort wort wort wort wort"));
+    pruefeZeilen(e);
+    QTest::keyClick(e.focusTarget(), Qt::Key_Return);
+    pruefeZeilen(e);
+
+    e.setSelStart(e.lineIndex(3));
+    e.replaceSelection(langerText(8, 150));
+    pruefeZeilen(e);
+
+    e.select(e.lineIndex(2) + 1, e.lineIndex(20) - e.lineIndex(2));
+    e.deleteForward();
+    pruefeZeilen(e);
+
+    e.undo();
+    pruefeZeilen(e);
+    e.undo();
+    pruefeZeilen(e);
+    QVERIFY(e.isModified());
+}
+
+// A narrower editor and a bigger font wrap the lines anew.
+void TstRichEdit::breiteUndSchriftZaehlenNeu()
+{
+    RichEdit e;
+    e.resize(500, 200);
+    e.setPlainText(true);
+    e.setWordWrap(true);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    e.setText(langerText(80, 300));
+    const int breit = e.lineCount();
+    pruefeZeilen(e);
+
+    e.resize(200, 200);
+    QCoreApplication::processEvents();
+    pruefeZeilen(e);
+    QVERIFY(e.lineCount() > breit);
+
+    QFont gross = e.editorFont();
+    gross.setPointSize(gross.pointSize() * 2);
+    const int vorher = e.lineCount();
+    e.setEditorFont(gross);
+    QCoreApplication::processEvents();
+    pruefeZeilen(e);
+    QVERIFY(e.lineCount() > vorher);
+
+    e.setWordWrap(false);
+    QCOMPARE(e.lineCount(), 80);
+}
+
+void TstRichEdit::modusWechselBehaeltTextUndZustand()
+{
+    RichEdit e;
+    e.resize(300, 200);
+    e.setWordWrap(true);
+    const QString text = QStringLiteral("Erste Zeile mit\u00a0Leerzeichen\nzweite\u2028Zeile\n") + langerText(5, 120);
+    e.setText(text);
+    e.setModified(true);
+    e.setPlainText(true);
+    QCOMPARE(e.text(), text);
+    QVERIFY(e.isModified());
+    QVERIFY(e.wordWrap());
+    pruefeZeilen(e);
+    e.setPlainText(false);
+    QCOMPARE(e.text(), text);
+    pruefeZeilen(e);
+}
+
+// A page over the size counted at once: the status values are exact once the
+// background count has run, and the editor says so by a caret notification.
+void TstRichEdit::grossesDokumentZaehltImHintergrund()
+{
+    RichEdit e;
+    e.resize(400, 200);
+    e.setPlainText(true);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    e.setText(langerText(20000, 200));
+    QVERIFY(e.textLength() > 1'000'000);
+    QCOMPARE(e.lineCount(), 20000);
+
+    QSignalSpy gezaehlt(&e, &RichEdit::caretMoved);
+    e.setWordWrap(true);
+    QVERIFY(gezaehlt.wait(60000));
+    pruefeZeilen(e);
+
+    // Typing at the end while counted: exact without another pass.
+    e.setSelStart(e.textLength());
+    QTest::keyClicks(e.focusTarget(), QStringLiteral("ende ende"));
+    QTest::keyClick(e.focusTarget(), Qt::Key_Return);
+    QCOMPARE(e.lineFromChar(e.selStart()), e.lineCount());
+    pruefeZeilen(e);
+}
+
+QTEST_MAIN(TstRichEdit)
+#include "tst_richedit.moc"

@@ -28,6 +28,10 @@ namespace {
 constexpr std::size_t maxDepth = 4096;
 constexpr qint64 progressStep = 256 * 1024;
 constexpr double twipsPerPixel = 15.0; // 1440 twips an inch, 96 pixels an inch
+// Tables beyond this many become text: the text document's bookkeeping of
+// tables costs time that grows with the square of their number.
+constexpr int maxTables = 2000;
+constexpr int maxRowsPerTable = 1000;
 
 struct CharProps {
     int font = -1;       // font number; -1 = the document's default font
@@ -337,6 +341,8 @@ private:
     int m_row = 0, m_col = 0;
     bool m_rowEnded = false;
     bool m_cellEnded = false;
+    int m_lastTableEnd = -1;
+    int m_tables = 0;
     std::vector<int> m_cellx;
 
     QByteArray m_docGroups;
@@ -1530,7 +1536,7 @@ void Reader::prepareContent()
 {
     const bool inTable = g().p.intbl;
     if (!m_table) {
-        if (inTable)
+        if (inTable && m_tables < maxTables)
             openTable();
         return;
     }
@@ -1542,6 +1548,15 @@ void Reader::prepareContent()
     if (m_rowEnded) {
         flushPending();
         flushHidden();
+        if (m_row + 1 >= maxRowsPerTable) {
+            // Adding a row costs time that grows with the table: very long
+            // tables go on in a new table.
+            dropped(QStringLiteral("Sehr lange Tabellen (in Teile zu %1 Zeilen geteilt)").arg(maxRowsPerTable));
+            closeTable();
+            if (m_tables < maxTables)
+                openTable();
+            return;
+        }
         m_table->appendRows(1);
         ++m_row;
         m_col = 0;
@@ -1583,12 +1598,14 @@ void Reader::openTable()
     // A table goes in after the cursor's paragraph. The empty paragraph that
     // the previous paragraph mark began is not kept, so that the paragraph
     // before the table is the one the file has there.
+    // (Tables are read one after the other, so the previous paragraph is in
+    // a table exactly when it ends where the last table ended.)
     const QTextBlock current = m_cursor.block();
     const QTextBlock previous = current.previous();
-    if (current.length() == 1 && previous.isValid()
-        && QTextCursor(previous).currentFrame() == m_cursor.currentFrame())
+    if (current.length() == 1 && previous.isValid() && previous.position() > m_lastTableEnd)
         m_cursor.deletePreviousChar();
     m_table = m_cursor.insertTable(1, columns, fmt);
+    ++m_tables;
     m_row = 0;
     m_col = 0;
     m_rowEnded = false;
@@ -1601,6 +1618,7 @@ void Reader::closeTable()
     flushPending();
     flushHidden();
     const int after = m_table->lastPosition() + 1;
+    m_lastTableEnd = m_table->lastPosition();
     m_table = nullptr;
     m_cursor.setPosition(after);
 }
@@ -1609,7 +1627,7 @@ void Reader::endCell()
 {
     if (g().dest != DestKind::None)
         return;
-    if (!m_table && !g().p.intbl) {
+    if (!m_table && (!g().p.intbl || m_tables >= maxTables)) {
         appendChar(u'\t');
         return;
     }
@@ -1623,8 +1641,14 @@ void Reader::endCell()
 
 void Reader::endRow()
 {
-    if (!m_table)
+    if (!m_table) {
+        if (m_tables >= maxTables && g().p.intbl) {
+            // Past the table limit a row is a paragraph of its own.
+            dropped(QStringLiteral("Tabellen nach der %1. (als Text mit Tabulatoren übernommen)").arg(maxTables));
+            paragraphBreak();
+        }
         return;
+    }
     flushPending();
     flushHidden();
     m_rowEnded = true;

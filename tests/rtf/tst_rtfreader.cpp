@@ -370,6 +370,26 @@ void TestRtfReader::tables()
     QVERIFY(t2);
     QCOMPARE(t2->columns(), 3);
     QCOMPARE(textOf(R"({\rtf1 a\cell b})"), QStringLiteral("a\tb"));
+
+    // A very long table goes on in further tables, every row in order.
+    QByteArray longTable = "{\\rtf1 ";
+    for (int r = 0; r < 2500; ++r)
+        longTable += "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a" + QByteArray::number(r) + "\\cell b\\cell\\row\n";
+    longTable += "\\pard ende}";
+    QTextDocument big;
+    const RtfReadResult r = readRtf(longTable, big);
+    QCOMPARE(r.status, RtfReadResult::Status::Ok);
+    QCOMPARE(r.dropped.size(), 1);
+    int rows = 0;
+    for (QTextFrame *f : big.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            rows += t->rows();
+    QCOMPARE(rows, 2500);
+    const QStringList cells = rtfPlainText(big).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(cells.value(0), QStringLiteral("a0"));
+    QCOMPARE(cells.value(2 * 1999), QStringLiteral("a1999"));
+    QCOMPARE(cells.value(2 * 2499 + 1), QStringLiteral("b"));
+    QCOMPARE(cells.last(), QStringLiteral("ende"));
 }
 
 void TestRtfReader::nestedTableKeepsCellTextInOrder()

@@ -42,3 +42,20 @@ function(pagolin_add_qtest name)
         ${PAGOLIN_SOURCE_ROOT}/scripts/with-private-xdg.sh $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
 endfunction()
+
+# Fuzz runs: each libFuzzer target runs this many seconds under CTest
+# (environment PAGOLIN_FUZZ_SECONDS or -DPAGOLIN_FUZZ_SECONDS=..., default 60).
+if(NOT DEFINED PAGOLIN_FUZZ_SECONDS)
+    if(DEFINED ENV{PAGOLIN_FUZZ_SECONDS})
+        set(PAGOLIN_FUZZ_SECONDS $ENV{PAGOLIN_FUZZ_SECONDS})
+    else()
+        set(PAGOLIN_FUZZ_SECONDS 60)
+    endif()
+endif()
+
+# pagolin_add_fuzzer(NAME source...): a libFuzzer executable (clang only).
+function(pagolin_add_fuzzer name)
+    add_executable(${name} ${ARGN})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

@@ -3,6 +3,7 @@
 #include "Dateien.h"
 #include "Fehler.h"
 #include "Formatierung.h"
+#include "Ladeanzeige.h"
 #include "Laufwerke.h"
 #include "Pfadnamen.h"
 #include "RichEdit.h"
@@ -97,11 +98,16 @@ void Dateibefehle::binde(RichEdit &editor, const QString &pfad)
 
 void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
 {
+    // A load that takes longer than half a second shows its progress, and the
+    // window keeps answering between its steps.
+    Ladeanzeige anzeige(editor.window(), QFileInfo(pfad).fileName());
     const QByteArray bytes = leseDatei(lokalerPfad(pfad));
     if (!editor.isPlainText() && looksLikeRtf(bytes)) {
         auto *doc = new QTextDocument;
         doc->setDefaultFont(editor.editorFont());
-        const RtfReadResult ergebnis = readRtf(bytes, *doc);
+        const RtfReadResult ergebnis = readRtf(bytes, *doc, [&anzeige](qint64 erledigt, qint64 gesamt) {
+            anzeige.melde(erledigt, gesamt, 0.0, 0.9);
+        });
         if (ergebnis.status != RtfReadResult::Status::NotRtf) {
             editor.takeDocument(doc);
             if (ergebnis.status == RtfReadResult::Status::Damaged)
@@ -114,6 +120,7 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
     // Plain text: the editor shows the lines; the page remembers the encoding
     // and, where the file mixes them, every line's own line end.
     DekodierterText t = dekodiere(bytes);
+    anzeige.melde(1, 1, 0.0, 0.1);
     if (t.zeilenenden.last() != Zeilenende::Keins) {
         t.text.append(u'\n');
         t.zeilenenden.append(Zeilenende::Keins);
@@ -126,7 +133,7 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
     d.gemischteEnden = mitAbsatztrennern;
     for (qsizetype i = 0; !d.gemischteEnden && i + 1 < t.zeilenenden.size(); ++i)
         d.gemischteEnden = t.zeilenenden[i] != t.format.standardEnde;
-    editor.setText(t.text);
+    editor.setText(t.text, [&anzeige](qint64 erledigt, qint64 gesamt) { anzeige.melde(erledigt, gesamt, 0.1, 1.0); });
     if (d.gemischteEnden) {
         qsizetype zeile = 0;
         for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next()) {

@@ -254,6 +254,40 @@ void RichEdit::setText(const QString &text)
         m_plainView->setPlainText(text);
 }
 
+void RichEdit::setText(const QString &text, const std::function<void(qint64, qint64)> &progress)
+{
+    constexpr qsizetype stueck = qsizetype(1) << 20;
+    if (!progress || text.size() <= stueck) {
+        setText(text);
+        if (progress)
+            progress(text.size(), text.size());
+        return;
+    }
+    clear();
+    QTextDocument *doc = document();
+    const bool undoWar = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor c(doc);
+    qsizetype von = 0;
+    while (von < text.size()) {
+        // Pieces end after a line break: a line is never built in two steps
+        // (a long line laid out again after every piece would cost dearly).
+        qsizetype bis = qMin(text.size(), von + stueck);
+        if (bis < text.size()) {
+            const qsizetype zurueck = text.lastIndexOf(u'\n', bis - 1);
+            const qsizetype vor = text.indexOf(u'\n', bis);
+            bis = zurueck >= von ? zurueck + 1 : (vor < 0 ? text.size() : vor + 1);
+        }
+        c.movePosition(QTextCursor::End);
+        c.insertText(text.mid(von, bis - von));
+        von = bis;
+        progress(von, text.size());
+    }
+    doc->setUndoRedoEnabled(undoWar);
+    doc->setModified(false);
+    setTextCursor(QTextCursor(doc));
+}
+
 QString RichEdit::text() const
 {
     return rawTextOf(*document());

@@ -17,6 +17,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractScrollArea;
 class QTimer;
 class QMenu;
@@ -38,6 +40,9 @@ public:
     int textLength() const;
     void clear();                              // empties the editor, not modified afterwards
     void setText(const QString &text);         // plain text, lines split at '\n'
+    // The same for big texts: fills the editor piece by piece, whole lines at a
+    // time, and calls progress(done, total) in characters after each piece.
+    void setText(const QString &text, const std::function<void(qint64, qint64)> &progress);
     QString text() const;                      // plain text, lines joined by '\n'
     // Replaces the whole document with doc's content (the editor takes ownership).
     void takeDocument(QTextDocument *doc);

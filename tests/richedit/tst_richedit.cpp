@@ -90,6 +90,8 @@ private slots:
     void breiteUndSchriftZaehlenNeu();
     void modusWechselBehaeltTextUndZustand();
     void grossesDokumentZaehltImHintergrund();
+    void fuellenInStueckenWieAufEinmal_data();
+    void fuellenInStueckenWieAufEinmal();
 };
 
 void TstRichEdit::zeilenNachAenderungen_data()
@@ -210,6 +212,54 @@ void TstRichEdit::grossesDokumentZaehltImHintergrund()
     QTest::keyClick(e.focusTarget(), Qt::Key_Return);
     QCOMPARE(e.lineFromChar(e.selStart()), e.lineCount());
     pruefeZeilen(e);
+}
+
+void TstRichEdit::fuellenInStueckenWieAufEinmal_data()
+{
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<QString>("text");
+    const QString besondere = QStringLiteral("Leer\u00a0zeichen, Zeilen\u2028trenner, Absatz\u2029trenner, Tab\t\n\n");
+    QTest::addRow("Zeilen, plain") << true << (besondere + langerText(30000, 120) + besondere);
+    QTest::addRow("Zeilen, rich") << false << (besondere + langerText(30000, 120));
+    QTest::addRow("eine lange Zeile") << true << (QString(1'500'000, u'a') + u'\n' + QString(600'000, u'b'));
+    QTest::addRow("klein, ein Schritt") << true << besondere;
+}
+
+// Filling a big text piece by piece gives the same page as filling it at once:
+// the same blocks, not modified, nothing to undo, the caret at the start, and
+// progress reported up to the whole text.
+void TstRichEdit::fuellenInStueckenWieAufEinmal()
+{
+    QFETCH(bool, plain);
+    QFETCH(QString, text);
+    RichEdit aufEinmal;
+    aufEinmal.setPlainText(plain);
+    aufEinmal.setText(text);
+    RichEdit stueckweise;
+    stueckweise.setPlainText(plain);
+    stueckweise.setText(QStringLiteral("alter Inhalt"));
+    stueckweise.replaceSelection(QStringLiteral("getippt"));
+    QList<qint64> fortschritt;
+    stueckweise.setText(text, [&](qint64 erledigt, qint64 gesamt) {
+        QCOMPARE(gesamt, text.size());
+        fortschritt.append(erledigt);
+    });
+    QCOMPARE(stueckweise.text(), aufEinmal.text());
+    QCOMPARE(stueckweise.document()->blockCount(), aufEinmal.document()->blockCount());
+    QVERIFY(!stueckweise.isModified());
+    QVERIFY(!stueckweise.document()->isUndoAvailable());
+    QVERIFY(stueckweise.document()->isUndoRedoEnabled());
+    QCOMPARE(stueckweise.selStart(), 0);
+    QVERIFY(!fortschritt.isEmpty());
+    QVERIFY(std::is_sorted(fortschritt.begin(), fortschritt.end()));
+    QCOMPARE(fortschritt.last(), text.size());
+
+    // Typing afterwards is one undo step back to the loaded text.
+    stueckweise.setSelStart(stueckweise.textLength());
+    stueckweise.replaceSelection(QStringLiteral("neu"));
+    QVERIFY(stueckweise.isModified());
+    stueckweise.undo();
+    QCOMPARE(stueckweise.text(), aufEinmal.text());
 }
 
 QTEST_MAIN(TstRichEdit)

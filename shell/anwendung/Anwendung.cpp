@@ -13,6 +13,8 @@ void richteAnwendungEin(QApplication &app)
     QApplication::setOrganizationName(QStringLiteral("Tarvek"));
     QApplication::setWindowIcon(programmSymbol());
     QApplication::setDesktopFileName(QStringLiteral("pagolin"));
+    // Drop-down menus slide open, as the program's menu bar always did.
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, true);
 
     // The program speaks German whatever the user's locale: Qt's own dialogs,
     // context menus and shortcut names ("Strg+N", "Entf") too.

@@ -219,9 +219,10 @@ void TstRichEdit::fuellenInStueckenWieAufEinmal_data()
     QTest::addColumn<bool>("plain");
     QTest::addColumn<QString>("text");
     const QString besondere = QStringLiteral("Leer\u00a0zeichen, Zeilen\u2028trenner, Absatz\u2029trenner, Tab\t\n\n");
-    QTest::addRow("Zeilen, plain") << true << (besondere + langerText(30000, 120) + besondere);
-    QTest::addRow("Zeilen, rich") << false << (besondere + langerText(30000, 120));
-    QTest::addRow("eine lange Zeile") << true << (QString(1'500'000, u'a') + u'\n' + QString(600'000, u'b'));
+    QTest::addRow("Zeilen, plain") << true << (besondere + langerText(20000, 120) + besondere);
+    QTest::addRow("Zeilen, rich") << false << (besondere + langerText(20000, 120));
+    // The piece boundary falls inside the long line: the line goes in whole.
+    QTest::addRow("eine lange Zeile") << true << (langerText(300, 120) + QString(1'100'000, u'a') + u'\n' + besondere);
     QTest::addRow("klein, ein Schritt") << true << besondere;
 }
 

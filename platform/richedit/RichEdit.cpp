@@ -143,9 +143,29 @@ void RichEdit::connectDocument()
     connect(doc, &QTextDocument::contentsChange, this, &RichEdit::noteChange);
 }
 
+// Number of displayed lines of one paragraph, laying it out if needed.
+static int displayedLines(const QTextDocument &doc, const QTextBlock &block)
+{
+    if (auto *plainLayout = qobject_cast<QPlainTextDocumentLayout *>(doc.documentLayout()))
+        plainLayout->ensureBlockLayout(block);
+    else
+        doc.documentLayout()->blockBoundingRect(block);
+    const int lines = block.layout() ? block.layout()->lineCount() : 0;
+    return qMax(1, lines);
+}
+
+// Brings one block's line count up to date: the plain layout keeps it itself
+// once the block is laid out; for rich text the editor records it.
+static void countLines(const QTextDocument &doc, QTextBlock block)
+{
+    const int lines = displayedLines(doc, block);
+    if (!qobject_cast<QPlainTextDocumentLayout *>(doc.documentLayout()) && block.lineCount() != lines)
+        block.setLineCount(lines);
+}
+
 bool RichEdit::countsLinesInBlocks() const
 {
-    return m_plain && m_wordWrap;
+    return m_wordWrap;
 }
 
 void RichEdit::lineCountsStale()
@@ -186,19 +206,16 @@ void RichEdit::noteChange(int from, int removed, int added)
 void RichEdit::refreshLineCounts() const
 {
     const QTextDocument &doc = *document();
-    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(doc.documentLayout());
-    if (!layout)
-        return;
     if (m_countsStale && textLength() <= kleinesDokument) {
         for (QTextBlock b = doc.findBlockByNumber(m_nextBlockToCount); b.isValid(); b = b.next())
-            layout->ensureBlockLayout(b);
+            countLines(doc, b);
         m_countsStale = false;
         m_countTimer->stop();
     }
     if (m_changedFrom >= 0) {
         const QTextBlock last = doc.findBlock(qBound(0, m_changedTo, textLength()));
         for (QTextBlock b = doc.findBlock(qBound(0, m_changedFrom, textLength())); b.isValid(); b = b.next()) {
-            layout->ensureBlockLayout(b);
+            countLines(doc, b);
             if (b == last)
                 break;
         }
@@ -210,14 +227,13 @@ void RichEdit::refreshLineCounts() const
 // are exact, and the caret-moved notification lets the window show them.
 void RichEdit::continueLineCounts()
 {
-    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout());
-    if (!m_countsStale || !countsLinesInBlocks() || !layout)
+    if (!m_countsStale || !countsLinesInBlocks())
         return;
     QElapsedTimer uhr;
     uhr.start();
     QTextBlock b = document()->findBlockByNumber(m_nextBlockToCount);
     for (int n = 1; b.isValid(); b = b.next(), ++n) {
-        layout->ensureBlockLayout(b);
+        countLines(*document(), b);
         if (n % 256 == 0 && uhr.elapsed() >= zaehlSchrittMs) {
             b = b.next();
             break;
@@ -371,17 +387,6 @@ void RichEdit::selectAll()
         m_rich->selectAll();
     else
         m_plainView->selectAll();
-}
-
-// Number of displayed lines of one paragraph, laying it out if needed.
-static int displayedLines(const QTextDocument &doc, const QTextBlock &block)
-{
-    if (auto *plainLayout = qobject_cast<QPlainTextDocumentLayout *>(doc.documentLayout()))
-        plainLayout->ensureBlockLayout(block);
-    else
-        doc.documentLayout()->blockBoundingRect(block);
-    const int lines = block.layout() ? block.layout()->lineCount() : 0;
-    return qMax(1, lines);
 }
 
 int RichEdit::displayedLinesBefore(int blockNumber) const

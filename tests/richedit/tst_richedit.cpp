@@ -89,6 +89,7 @@ private slots:
     void zeilenNachAenderungen();
     void breiteUndSchriftZaehlenNeu();
     void modusWechselBehaeltTextUndZustand();
+    void grossesDokumentZaehltImHintergrund_data();
     void grossesDokumentZaehltImHintergrund();
     void fuellenInStueckenWieAufEinmal_data();
     void fuellenInStueckenWieAufEinmal();
@@ -190,11 +191,19 @@ void TstRichEdit::modusWechselBehaeltTextUndZustand()
 
 // A page over the size counted at once: the status values are exact once the
 // background count has run, and the editor says so by a caret notification.
+void TstRichEdit::grossesDokumentZaehltImHintergrund_data()
+{
+    QTest::addColumn<bool>("plain");
+    QTest::addRow("plain") << true;
+    QTest::addRow("rich") << false;
+}
+
 void TstRichEdit::grossesDokumentZaehltImHintergrund()
 {
+    QFETCH(bool, plain);
     RichEdit e;
     e.resize(400, 200);
-    e.setPlainText(true);
+    e.setPlainText(plain);
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     e.setText(langerText(20000, 200));

@@ -101,7 +101,7 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
     // A load that takes longer than half a second shows its progress, and the
     // window keeps answering between its steps.
     Ladeanzeige anzeige(editor.window(), QFileInfo(pfad).fileName());
-    const QByteArray bytes = leseDatei(lokalerPfad(pfad));
+    QByteArray bytes = leseDatei(lokalerPfad(pfad));
     if (!editor.isPlainText() && looksLikeRtf(bytes)) {
         auto *doc = new QTextDocument;
         doc->setDefaultFont(editor.editorFont());
@@ -120,6 +120,7 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
     // Plain text: the editor shows the lines; the page remembers the encoding
     // and, where the file mixes them, every line's own line end.
     DekodierterText t = dekodiere(bytes);
+    bytes = QByteArray();   // the file's bytes are no longer needed: less memory at the peak
     anzeige.melde(1, 1, 0.0, 0.1);
     if (t.zeilenenden.last() != Zeilenende::Keins) {
         t.text.append(u'\n');
@@ -134,6 +135,8 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
     for (qsizetype i = 0; !d.gemischteEnden && i + 1 < t.zeilenenden.size(); ++i)
         d.gemischteEnden = t.zeilenenden[i] != t.format.standardEnde;
     editor.setText(t.text, [&anzeige](qint64 erledigt, qint64 gesamt) { anzeige.melde(erledigt, gesamt, 0.1, 1.0); });
+    if (!mitAbsatztrennern)
+        t.text = QString();
     if (d.gemischteEnden) {
         qsizetype zeile = 0;
         for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next()) {

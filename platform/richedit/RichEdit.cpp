@@ -279,9 +279,11 @@ void RichEdit::setText(const QString &text, const std::function<void(qint64, qin
             progress(text.size(), text.size());
         return;
     }
-    clear();
-    QTextDocument *doc = document();
-    const bool undoWar = doc->isUndoRedoEnabled();
+    // A document of its own, filled before any view shows it: no view work
+    // per piece, and the event loop may run between pieces (the page keeps
+    // its old content meanwhile).
+    QTextDocument *doc = newDocument(m_plain, nullptr);
+    doc->setDefaultFont(m_font);
     doc->setUndoRedoEnabled(false);
     QTextCursor c(doc);
     qsizetype von = 0;
@@ -294,14 +296,15 @@ void RichEdit::setText(const QString &text, const std::function<void(qint64, qin
             const qsizetype vor = text.indexOf(u'\n', bis);
             bis = zurueck >= von ? zurueck + 1 : (vor < 0 ? text.size() : vor + 1);
         }
-        c.movePosition(QTextCursor::End);
+        c.beginEditBlock();
         c.insertText(text.mid(von, bis - von));
+        c.endEditBlock();
         von = bis;
         progress(von, text.size());
     }
-    doc->setUndoRedoEnabled(undoWar);
+    doc->setUndoRedoEnabled(true);
     doc->setModified(false);
-    setTextCursor(QTextCursor(doc));
+    buildView(doc);
 }
 
 QString RichEdit::text() const

@@ -109,6 +109,8 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
             anzeige.melde(erledigt, gesamt, 0.0, 0.9);
         });
         if (ergebnis.status != RtfReadResult::Status::NotRtf) {
+            // What the reader could not keep is named before the file is overwritten.
+            datei(editor).rtfNichtBehalten = ergebnis.dropped;
             editor.takeDocument(doc);
             if (ergebnis.status == RtfReadResult::Status::Damaged)
                 m_dialoge.meldung(MeldungsArt::Warnung, ladeWarnung, Knopf::Ja);
@@ -204,7 +206,8 @@ QByteArray Dateibefehle::alsText(RichEdit &editor, Seitendatei &d)
 
 QByteArray Dateibefehle::alsRtf(RichEdit &editor)
 {
-    const QStringList verluste = rtfLosses(*editor.document());
+    QStringList verluste = datei(editor).rtfNichtBehalten + rtfLosses(*editor.document());
+    verluste.removeDuplicates();
     if (!verluste.isEmpty()) {
         const QString frageText = QStringLiteral("Im RTF-Format kann nicht gespeichert werden: %1.\nTrotzdem speichern?")
                                       .arg(verluste.join(QStringLiteral(", ")));
@@ -246,6 +249,8 @@ void Dateibefehle::fertigGespeichert(RichEdit &editor, const QString &pfad)
     editor.setPlainText(!istRtfName(pfad));
     editor.setModified(false);
     datei(editor).gebunden = true;
+    // The file written no longer holds what was lost on reading.
+    datei(editor).rtfNichtBehalten.clear();
     m_status.setzePanel(2, StatusZeile::Unveraendert);
 }
 

@@ -16,6 +16,7 @@
 #include "TextCodec.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QString>
 
 #include <exception>
@@ -64,6 +65,7 @@ private:
         bool gebunden = false;
         TextFormat format;       // of the plain text read or last written
         bool gemischteEnden = false;
+        QStringList rtfNichtBehalten;   // what reading the RTF file had to drop
     };
 
     Seitendatei &datei(const RichEdit &editor);

@@ -75,6 +75,7 @@ private slots:
     void nichtKodierbaresZeichenFragtNachUtf8();
     void rtfBleibtBeimSpeichernRtf();
     void formatierungGehtNurNachFrageVerloren();
+    void rtfVerlusteWerdenVorDemUeberschreibenGenannt();
     void speichernUnterHaengtErweiterungAn_data();
     void speichernUnterHaengtErweiterungAn();
     void unbenanntIstSeiteOhneDatei();
@@ -258,6 +259,31 @@ void TestDateibefehle::formatierungGehtNurNachFrageVerloren()
         if (ja)
             QCOMPARE(lies(pfad("format.txt")), QByteArray("Text fett\n"));
     }
+}
+
+void TestDateibefehle::rtfVerlusteWerdenVorDemUeberschreibenGenannt()
+{
+    // A page break is read as a paragraph break: the file would lose it.
+    const QByteArray original("{\\rtf1\\ansi eins\\page zwei\\par}");
+    schreib(pfad("umbruch.rtf"), original);
+    Testfenster f({pfad("umbruch.rtf")});
+    f->Editor()->replaceSelection("+");
+    f.dialoge->antworte(Knopf::Nein);
+    f->befehl([&] { f->HMSpeichernClick(); });
+    QCOMPARE(f.dialoge->gefragt.size(), 1);
+    QVERIFY2(f.dialoge->gefragt.first().text.contains(QStringLiteral("Trotzdem speichern?")),
+             qPrintable(f.dialoge->gefragt.first().text));
+    QCOMPARE(lies(pfad("umbruch.rtf")), original);
+    QVERIFY(f->Editor()->isModified());
+    f.dialoge->antworte(Knopf::Ja);
+    f->befehl([&] { f->HMSpeichernClick(); });
+    QVERIFY(lies(pfad("umbruch.rtf")).contains("+"));
+    QVERIFY(lies(pfad("umbruch.rtf")).contains("zwei"));
+    // What is in the file now is all the page holds: no more question.
+    f->Editor()->replaceSelection("+");
+    f->HMSpeichernClick();
+    QCOMPARE(f.dialoge->gefragt.size(), 2);
+    QVERIFY(f.dialoge->fehler.isEmpty());
 }
 
 void TestDateibefehle::speichernUnterHaengtErweiterungAn_data()

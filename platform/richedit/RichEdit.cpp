@@ -279,11 +279,12 @@ void RichEdit::setText(const QString &text, const std::function<void(qint64, qin
             progress(text.size(), text.size());
         return;
     }
-    // A document of its own, filled before any view shows it: no view work
-    // per piece, and the event loop may run between pieces (the page keeps
-    // its old content meanwhile).
-    QTextDocument *doc = newDocument(m_plain, nullptr);
-    doc->setDefaultFont(m_font);
+    // Filled in place with undo off: a document of its own attached afterwards
+    // measured slower and bigger (the view's relayout of a whole new document
+    // gives every block a layout object at once).
+    clear();
+    QTextDocument *doc = document();
+    const bool undoWar = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     QTextCursor c(doc);
     qsizetype von = 0;
@@ -296,15 +297,14 @@ void RichEdit::setText(const QString &text, const std::function<void(qint64, qin
             const qsizetype vor = text.indexOf(u'\n', bis);
             bis = zurueck >= von ? zurueck + 1 : (vor < 0 ? text.size() : vor + 1);
         }
-        c.beginEditBlock();
+        c.movePosition(QTextCursor::End);
         c.insertText(text.mid(von, bis - von));
-        c.endEditBlock();
         von = bis;
         progress(von, text.size());
     }
-    doc->setUndoRedoEnabled(true);
+    doc->setUndoRedoEnabled(undoWar);
     doc->setModified(false);
-    buildView(doc);
+    setTextCursor(QTextCursor(doc));
 }
 
 QString RichEdit::text() const

@@ -163,17 +163,12 @@ static void countLines(const QTextDocument &doc, QTextBlock block)
         block.setLineCount(lines);
 }
 
-bool RichEdit::countsLinesInBlocks() const
-{
-    return m_wordWrap;
-}
-
 void RichEdit::lineCountsStale()
 {
     m_countsStale = true;
     m_nextBlockToCount = 0;
     m_changedFrom = m_changedTo = -1;
-    if (countsLinesInBlocks() && textLength() > kleinesDokument)
+    if (m_wordWrap && textLength() > kleinesDokument)
         m_countTimer->start();
     else
         m_countTimer->stop();
@@ -227,7 +222,7 @@ void RichEdit::refreshLineCounts() const
 // are exact, and the caret-moved notification lets the window show them.
 void RichEdit::continueLineCounts()
 {
-    if (!m_countsStale || !countsLinesInBlocks())
+    if (!m_countsStale || !m_wordWrap)
         return;
     QElapsedTimer uhr;
     uhr.start();
@@ -392,32 +387,20 @@ void RichEdit::selectAll()
         m_plainView->selectAll();
 }
 
-int RichEdit::displayedLinesBefore(int blockNumber) const
-{
-    const QTextDocument &doc = *document();
-    int lines = 0;
-    for (QTextBlock b = doc.begin(); b.isValid() && b.blockNumber() < blockNumber; b = b.next())
-        lines += displayedLines(doc, b);
-    return lines;
-}
-
 int RichEdit::lineFromChar(int pos) const
 {
     const QTextDocument &doc = *document();
     const QTextBlock block = doc.findBlock(qBound(0, pos, textLength()));
     if (!m_wordWrap)
         return block.blockNumber();
-    if (countsLinesInBlocks())
-        refreshLineCounts();
+    refreshLineCounts();
     displayedLines(doc, block);
     int inBlock = 0;
     if (block.layout() && block.layout()->lineCount() > 0) {
         const QTextLine line = block.layout()->lineForTextPosition(pos - block.position());
         inBlock = line.isValid() ? line.lineNumber() : block.layout()->lineCount() - 1;
     }
-    if (countsLinesInBlocks())
-        return block.firstLineNumber() + inBlock;
-    return displayedLinesBefore(block.blockNumber()) + inBlock;
+    return block.firstLineNumber() + inBlock;
 }
 
 int RichEdit::lineIndex(int line) const
@@ -427,31 +410,17 @@ int RichEdit::lineIndex(int line) const
         const QTextBlock block = doc.findBlockByNumber(line);
         return block.isValid() ? block.position() : -1;
     }
-    if (countsLinesInBlocks()) {
-        refreshLineCounts();
-        if (line < 0 || line >= doc.lineCount())
-            return -1;
-        const QTextBlock b = doc.findBlockByLineNumber(line);
-        if (!b.isValid())
-            return -1;
-        displayedLines(doc, b);
-        const int inBlock = line - b.firstLineNumber();
-        if (b.layout() && inBlock >= 0 && inBlock < b.layout()->lineCount())
-            return b.position() + b.layout()->lineAt(inBlock).textStart();
-        return b.position();
-    }
-    int first = 0;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        const int n = displayedLines(doc, b);
-        if (line < first + n) {
-            const int inBlock = line - first;
-            if (b.layout() && inBlock < b.layout()->lineCount())
-                return b.position() + b.layout()->lineAt(inBlock).textStart();
-            return b.position();
-        }
-        first += n;
-    }
-    return -1;
+    refreshLineCounts();
+    if (line < 0 || line >= doc.lineCount())
+        return -1;
+    const QTextBlock b = doc.findBlockByLineNumber(line);
+    if (!b.isValid())
+        return -1;
+    displayedLines(doc, b);
+    const int inBlock = line - b.firstLineNumber();
+    if (b.layout() && inBlock >= 0 && inBlock < b.layout()->lineCount())
+        return b.position() + b.layout()->lineAt(inBlock).textStart();
+    return b.position();
 }
 
 int RichEdit::lineCount() const
@@ -461,13 +430,9 @@ int RichEdit::lineCount() const
     int lines;
     if (!m_wordWrap) {
         lines = doc.blockCount();
-    } else if (countsLinesInBlocks()) {
+    } else {
         refreshLineCounts();
         lines = doc.lineCount();
-    } else {
-        lines = 0;
-        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-            lines += displayedLines(doc, b);
     }
     return lastEmpty ? lines - 1 : lines;
 }
@@ -608,7 +573,7 @@ bool RichEdit::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::Resize:
         // A new width wraps every line anew.
-        if (countsLinesInBlocks() && view() && watched == view()->viewport())
+        if (m_wordWrap && view() && watched == view()->viewport())
             lineCountsStale();
         break;
     case QEvent::KeyRelease: {

@@ -111,8 +111,6 @@ private:
     QAbstractScrollArea *view() const;
     void buildView(QTextDocument *doc);
     void connectDocument();
-    int displayedLinesBefore(int blockNumber) const;
-    bool countsLinesInBlocks() const;
     void lineCountsStale();
     void noteChange(int from, int removed, int added);
     void refreshLineCounts() const;
@@ -129,8 +127,9 @@ private:
     int m_editGroupDepth = 0;
     QTextCursor *m_groupCursor = nullptr;
 
-    // Displayed-line counts of a plain page with word wrap: every block keeps
-    // its own count and the document sums them, so the status values need no
+    // Displayed-line counts of a page with word wrap: every block keeps its
+    // own count (the plain layout records it itself, for rich text the editor
+    // does) and the document sums them, so the status values need no
     // walk over the whole document. After a relayout (wrap, width, font, new
     // text) the counts are brought up to date block by block: at once for
     // small documents, in the background for big ones. Edits mark the range of

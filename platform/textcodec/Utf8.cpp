@@ -1,12 +1,13 @@
 #include "Utf8.h"
 
+#include "AsciiLauf.h"
+
 #include <cstring>
 
 namespace utf8 {
 namespace {
 
 constexpr quint64 hochBitsBytes = 0x8080808080808080ULL;
-constexpr quint64 nichtAsciiEinheiten = 0xFF80FF80FF80FF80ULL;
 
 bool istFolgebyte(uchar b)
 {
@@ -16,18 +17,7 @@ bool istFolgebyte(uchar b)
 bool istHoch(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool istTief(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// Skips four UTF-16 code units at a time while all of them are ASCII.
-qsizetype ueberspringeAscii(const char16_t *p, qsizetype i, qsizetype n)
-{
-    while (n - i >= 4) {
-        quint64 wort;
-        std::memcpy(&wort, p + i, sizeof wort);
-        if (wort & nichtAsciiEinheiten)
-            break;
-        i += 4;
-    }
-    return i;
-}
+using textcodec::ueberspringeAscii;
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "Windows1252.h"
 
+#include "AsciiLauf.h"
+
 #include <cstring>
 
 namespace windows1252 {
@@ -25,21 +27,8 @@ struct Tabelle
 
 constexpr Tabelle tabelle;
 
-constexpr quint64 nichtAsciiEinheiten = 0xFF80FF80FF80FF80ULL;
 
-// Skips four code units at a time while all of them are ASCII, the bulk of
-// most text.
-qsizetype ueberspringeAscii(const char16_t *p, qsizetype i, qsizetype n)
-{
-    while (n - i >= 4) {
-        quint64 wort;
-        std::memcpy(&wort, p + i, sizeof wort);
-        if (wort & nichtAsciiEinheiten)
-            break;
-        i += 4;
-    }
-    return i;
-}
+using textcodec::ueberspringeAscii;
 
 } // namespace
 

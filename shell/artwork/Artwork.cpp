@@ -31,8 +31,8 @@ struct KnopfBild
     const char *themaNamen;   // icon theme names to try, blank-separated, best first
 };
 
-// Toolbar order. The theme names follow the freedesktop.org icon naming
-// specification; "document-close" is not in it but common in themes.
+// Toolbar order. The theme names are the freedesktop.org standard icon
+// names; "document-close" is not among them but common in themes.
 constexpr std::array<KnopfBild, 12> knopfBilder{{
     {"NeuKnopf", "neu.svg", "document-new"},
     {"OffnenKnopf", "offnen.svg", "document-open"},

@@ -301,7 +301,7 @@ void AnzeigeZeilen::fuegeEin(int zeile, int n)
         return;
     zeile = std::clamp(zeile, 0, zeilen());
     m_anzahl.insert(m_anzahl.begin() + zeile, size_t(n), 1);
-    baue();
+    baueAb(zeile);
 }
 
 void AnzeigeZeilen::entferne(int zeile, int n)
@@ -310,7 +310,7 @@ void AnzeigeZeilen::entferne(int zeile, int n)
         return;
     n = std::min(n, zeilen() - zeile);
     m_anzahl.erase(m_anzahl.begin() + zeile, m_anzahl.begin() + zeile + n);
-    baue();
+    baueAb(zeile);
 }
 
 int AnzeigeZeilen::gesamt() const
@@ -352,12 +352,27 @@ std::pair<int, int> AnzeigeZeilen::finde(int anzeigeZeile) const
 
 void AnzeigeZeilen::baue()
 {
-    const size_t n = m_anzahl.size();
-    m_baum.assign(n + 1, 0);
-    for (size_t k = 1; k <= n; ++k) {
-        m_baum[k] += m_anzahl[k - 1];
-        const size_t eltern = k + (k & (~k + 1));
-        if (eltern <= n)
-            m_baum[eltern] += m_baum[k];
+    baueAb(0);
+}
+
+void AnzeigeZeilen::baueAb(int zeile)
+{
+    // Nodes 1..zeile cover only lines before zeile and stay valid. The nodes
+    // after it are filled with prefix sums first, then turned into range
+    // sums from the top down (a node's lower neighbour still holds its
+    // prefix sum when it is needed): two sequential passes, no scattered
+    // writes.
+    const int n = zeilen();
+    zeile = std::clamp(zeile, 0, n);
+    m_baum.resize(size_t(n) + 1);
+    m_baum[0] = 0;
+    int summe = davor(zeile);
+    for (int k = zeile + 1; k <= n; ++k) {
+        summe += m_anzahl[size_t(k) - 1];
+        m_baum[size_t(k)] = summe;
+    }
+    for (int k = n; k > zeile; --k) {
+        const int unten = k - (k & -k);
+        m_baum[size_t(k)] -= unten > zeile ? m_baum[size_t(unten)] : davor(unten);
     }
 }

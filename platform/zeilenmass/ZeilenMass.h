@@ -66,7 +66,8 @@ public:
     int anzahl(int zeile) const;                 // display lines of one text line
     void setze(int zeile, int anzahl);           // O(log n)
     // Inserts n text lines before zeile (1 display line each) or removes n
-    // text lines from zeile on. O(number of lines): the tree is rebuilt.
+    // text lines from zeile on. O(number of lines after zeile): the tree is
+    // rebuilt from zeile on.
     void fuegeEin(int zeile, int n);
     void entferne(int zeile, int n);
     int gesamt() const;                          // all display lines
@@ -77,6 +78,7 @@ public:
 
 private:
     void baue();
+    void baueAb(int zeile);                      // rebuilds the nodes after zeile
     std::vector<int> m_anzahl;
     std::vector<int> m_baum;
 };

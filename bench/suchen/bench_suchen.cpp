@@ -10,6 +10,7 @@
 #include "RichEdit.h"
 #include "RtfReader.h"
 #include "SuchMaschine.h"
+#include "TextPuffer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -131,7 +132,7 @@ int main(int argc, char *argv[])
         seite.setText(text);
         warteAufWidget();
         t.start();
-        const ErsetzenErgebnis r = ersetzeAlle(*seite.document(), QStringLiteral("Pagolin"),
+        const ErsetzenErgebnis r = ersetzeAlle(*seite.plainDocument(), QStringLiteral("Pagolin"),
                                                QStringLiteral("Tarvek"), genau);
         warteAufWidget();
         const qint64 msErsetzen = t.elapsed();
@@ -147,7 +148,7 @@ int main(int argc, char *argv[])
                     seite.text() == text ? "Text wie vorher" : "FEHLER: Text weicht ab");
 
         t.start();
-        const ErsetzenErgebnis ci = ersetzeAlle(*seite.document(), QStringLiteral("pagolin"),
+        const ErsetzenErgebnis ci = ersetzeAlle(*seite.plainDocument(), QStringLiteral("pagolin"),
                                                 QStringLiteral("Tarvek"), SuchOptionen{true, false});
         warteAufWidget();
         std::printf("  ohne Groß/klein, ganzes Wort: %d Treffer, %lld ms\n", ci.anzahl,
@@ -189,12 +190,14 @@ int main(int argc, char *argv[])
         seite.show();
         seite.setText(mitZiel);
         warteAufWidget();
-        QTextDocument &doc = *seite.document();
+        // As the window searches: the page's whole text as one view.
         t.start();
-        const int pos = findeText(doc, QStringLiteral("Zielwort"), 0, doc.characterCount() - 1, {});
+        const int pos = findeText(seite.plainDocument()->ganzerText(), QStringLiteral("Zielwort"), 0,
+                                  seite.textLength(), {});
         const qint64 ms = t.elapsed();
         t.start();
-        const int posCi = findeText(doc, QStringLiteral("zielwort"), 0, doc.characterCount() - 1, {true, false});
+        const int posCi = findeText(seite.plainDocument()->ganzerText(), QStringLiteral("zielwort"), 0,
+                                    seite.textLength(), {true, false});
         std::printf("Weitersuchen bis kurz vor das Ende, %d MB: %lld ms (ohne Groß/klein, ganzes Wort: %lld ms)%s\n",
                     mbKlar, static_cast<long long>(ms), static_cast<long long>(t.elapsed()),
                     pos > 0 && pos == posCi ? "" : " FEHLER: nicht gefunden");
@@ -213,7 +216,7 @@ int main(int argc, char *argv[])
         seite.takeDocument(doc);
         warteAufWidget();
         t.start();
-        const ErsetzenErgebnis r = ersetzeAlle(*seite.document(), QStringLiteral("Pagolin"),
+        const ErsetzenErgebnis r = ersetzeAlle(*seite.richDocument(), QStringLiteral("Pagolin"),
                                                QStringLiteral("Tarvek"), genau);
         warteAufWidget();
         std::printf("Alle ersetzen, RTF-Seite %.1f MB (gelesen in %lld ms): %d Treffer, %lld ms\n",

@@ -11,11 +11,13 @@
 #include "RtfWriter.h"
 #include "Seiten.h"
 #include "StatusZeile.h"
+#include "TextPuffer.h"
 
 #include <QFileInfo>
 #include <QTabWidget>
-#include <QTextBlock>
 #include <QTextDocument>
+
+#include <memory>
 
 namespace {
 
@@ -130,62 +132,74 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
     }
     Seitendatei &d = datei(editor);
     d.format = t.format;
-    // A paragraph separator (U+2029) in the text becomes a paragraph break in
-    // the editor, like a line end; the block remembers which it was.
+    // A paragraph separator (U+2029) in the text becomes a line break in the
+    // editor, like a line end; its mark remembers which it was.
     const bool mitAbsatztrennern = t.text.contains(QChar::ParagraphSeparator);
     d.gemischteEnden = mitAbsatztrennern;
     for (qsizetype i = 0; !d.gemischteEnden && i + 1 < t.zeilenenden.size(); ++i)
         d.gemischteEnden = t.zeilenenden[i] != t.format.standardEnde;
-    editor.setText(t.text, [&anzeige](qint64 erledigt, qint64 gesamt) { anzeige.melde(erledigt, gesamt, 0.1, 1.0); });
-    if (!mitAbsatztrennern)
-        t.text = QString();
-    if (d.gemischteEnden) {
+    std::vector<std::int8_t> marken;
+    if (d.gemischteEnden && editor.isPlainText()) {
+        marken.reserve(size_t(t.zeilenenden.size()));
         qsizetype zeile = 0;
-        for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next()) {
-            const int ende = b.position() + b.length() - 1;   // where this block's break stood
-            const bool absatz = mitAbsatztrennern && b.next().isValid()
-                                && ende < t.text.size() && t.text.at(ende) == QChar::ParagraphSeparator;
-            if (absatz)
-                b.setUserState(AbsatztrennerZustand);
-            else
-                b.setUserState(zeile < t.zeilenenden.size() ? int(t.zeilenenden[zeile++]) : -1);
+        QChar *zeichen = t.text.data();
+        for (qsizetype i = 0, n = t.text.size(); i < n; ++i) {
+            if (zeichen[i] == u'\n') {
+                marken.push_back(std::int8_t(zeile < t.zeilenenden.size() ? int(t.zeilenenden[zeile++]) : -1));
+            } else if (zeichen[i] == QChar::ParagraphSeparator) {
+                zeichen[i] = u'\n';
+                marken.push_back(AbsatztrennerZustand);
+            }
         }
     }
+    t.zeilenenden.clear();
+    editor.setText(std::move(t.text), [&anzeige](qint64 erledigt, qint64 gesamt) {
+        anzeige.melde(erledigt, gesamt, 0.1, 1.0);
+    });
+    if (!marken.empty())
+        editor.plainDocument()->setzeZeilenMarken(std::move(marken));
 }
 
 QByteArray Dateibefehle::alsText(RichEdit &editor, Seitendatei &d)
 {
-    QString text = editor.text();
-    if (!editor.isPlainText()) {
+    QString text;
+    QStringView inhalt;
+    QList<Zeilenende> enden;
+    if (TextPuffer *puffer = editor.plainDocument()) {
+        inhalt = puffer->ganzerText();
+        if (d.gemischteEnden) {
+            // Every line's own break: a line end of its kind, or a paragraph
+            // separator that goes back into the text as the character it was.
+            text.reserve(inhalt.size());
+            const int zeilen = puffer->zeilenAnzahl();
+            for (int z = 0; z < zeilen; ++z) {
+                const int anfang = puffer->zeilenAnfang(z);
+                text += inhalt.mid(anfang, puffer->zeilenLaenge(z));
+                if (z + 1 == zeilen)
+                    break;
+                const int marke = puffer->zeilenMarke(z);
+                if (marke == AbsatztrennerZustand) {
+                    text += QChar::ParagraphSeparator;
+                    continue;
+                }
+                const bool bekannt = marke >= int(Zeilenende::LF) && marke <= int(Zeilenende::CR);
+                enden.append(bekannt ? Zeilenende(marke) : d.format.standardEnde);
+                text += u'\n';
+            }
+            enden.append(Zeilenende::Keins);
+            inhalt = text;
+        }
+    } else {
         // Object and table marks of a rich page are no characters of the text.
+        text = editor.text();
         text.remove(QChar::ObjectReplacementCharacter);
         text.remove(QChar(0xFDD0));
         text.remove(QChar(0xFDD1));
-    }
-    QList<Zeilenende> enden;
-    if (d.gemischteEnden && editor.isPlainText()) {
-        // Every block's own break: a line end of its kind, or a paragraph
-        // separator that goes back into the text as the character it was.
-        text.clear();
-        for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next()) {
-            QString zeile = b.text();
-            text += zeile;
-            if (!b.next().isValid())
-                break;
-            const int zustand = b.userState();
-            if (zustand == AbsatztrennerZustand) {
-                text += QChar::ParagraphSeparator;
-                continue;
-            }
-            const bool bekannt = zustand >= int(Zeilenende::LF) && zustand <= int(Zeilenende::CR);
-            enden.append(bekannt ? Zeilenende(zustand) : d.format.standardEnde);
-            text += u'\n';
-        }
-        enden.append(Zeilenende::Keins);
+        inhalt = text;
     }
     TextFormat format = d.format;
     try {
-        return kodiere(text, enden, format);
+        return kodiere(inhalt, enden, format);
     } catch (const NichtKodierbar &n) {
         // UTF-8 holds every character but a lone surrogate: nothing to offer then.
         if (format.kodierung == Kodierung::Utf8)
@@ -198,7 +212,7 @@ QByteArray Dateibefehle::alsText(RichEdit &editor, Seitendatei &d)
         format.kodierung = Kodierung::Utf8;
         format.bom = false;
         format.restbyte.clear();
-        QByteArray bytes = kodiere(text, enden, format);
+        QByteArray bytes = kodiere(inhalt, enden, format);
         d.format = format;
         return bytes;
     }
@@ -206,7 +220,14 @@ QByteArray Dateibefehle::alsText(RichEdit &editor, Seitendatei &d)
 
 QByteArray Dateibefehle::alsRtf(RichEdit &editor)
 {
-    QStringList verluste = datei(editor).rtfNichtBehalten + rtfLosses(*editor.document());
+    // A plain page being saved as RTF goes through a document of its text.
+    std::unique_ptr<QTextDocument> kopie;
+    const QTextDocument *doc = editor.richDocument();
+    if (!doc) {
+        kopie = editor.documentCopy();
+        doc = kopie.get();
+    }
+    QStringList verluste = datei(editor).rtfNichtBehalten + rtfLosses(*doc);
     verluste.removeDuplicates();
     if (!verluste.isEmpty()) {
         const QString frageText = QStringLiteral("Im RTF-Format kann nicht gespeichert werden: %1.\nTrotzdem speichern?")
@@ -214,7 +235,7 @@ QByteArray Dateibefehle::alsRtf(RichEdit &editor)
         if (!frage(MeldungsArt::Bestaetigung, frageText))
             throw SpeichernAbgelehnt();
     }
-    return writeRtf(*editor.document());
+    return writeRtf(*doc);
 }
 
 void Dateibefehle::schreibe(RichEdit &editor, const QString &pfad)
@@ -224,7 +245,7 @@ void Dateibefehle::schreibe(RichEdit &editor, const QString &pfad)
     if (rtf) {
         bytes = alsRtf(editor);
     } else {
-        if (!editor.isPlainText() && traegtFormatierung(*editor.document())) {
+        if (editor.richDocument() && traegtFormatierung(*editor.richDocument())) {
             const QString frageText =
                 QStringLiteral("„%1“ wird als reiner Text gespeichert; die Formatierung geht dabei verloren.\n"
                                "Trotzdem speichern?")

@@ -1,12 +1,13 @@
 #include "RichEdit.h"
 
+#include "TextAnsicht.h"
+#include "TextPuffer.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPlainTextDocumentLayout>
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,8 +18,9 @@
 
 namespace {
 
-// Up to this many characters, stale line counts are brought up to date when
-// the status values are asked for; bigger documents count in the background.
+// Up to this many characters, stale line counts of a rich page are brought up
+// to date when the status values are asked for; bigger documents count in the
+// background.
 constexpr int kleinesDokument = 1'000'000;
 // An edit this big lays out again like new text: in the background.
 constexpr int grosseAenderung = 100'000;
@@ -34,12 +36,20 @@ QString rawTextOf(const QTextDocument &doc)
     return text;
 }
 
-QTextDocument *newDocument(bool plain, QObject *parent)
+// Number of displayed lines of one paragraph, laying it out if needed.
+int displayedLines(const QTextDocument &doc, const QTextBlock &block)
 {
-    auto *doc = new QTextDocument(parent);
-    if (plain)
-        doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
-    return doc;
+    doc.documentLayout()->blockBoundingRect(block);
+    const int lines = block.layout() ? block.layout()->lineCount() : 0;
+    return qMax(1, lines);
+}
+
+// Brings one block's line count up to date; the document sums the counts.
+void countLines(const QTextDocument &doc, QTextBlock block)
+{
+    const int lines = displayedLines(doc, block);
+    if (block.lineCount() != lines)
+        block.setLineCount(lines);
 }
 
 } // namespace
@@ -74,15 +84,34 @@ QWidget *RichEdit::focusTarget() const
     return view();
 }
 
-QTextDocument *RichEdit::document() const
+QTextDocument *RichEdit::richDocument() const
 {
-    return m_rich ? m_rich->document() : m_plainView->document();
+    return m_rich ? m_rich->document() : nullptr;
 }
 
-void RichEdit::buildView(QTextDocument *doc)
+TextPuffer *RichEdit::plainDocument() const
 {
-    const bool modified = doc ? doc->isModified() : false;
+    return m_plainView ? &m_plainView->puffer() : nullptr;
+}
+
+std::unique_ptr<QTextDocument> RichEdit::documentCopy() const
+{
+    if (m_rich)
+        return std::unique_ptr<QTextDocument>(m_rich->document()->clone());
+    auto kopie = std::make_unique<QTextDocument>();
+    kopie->setDefaultFont(m_font);
+    kopie->setPlainText(m_plainView->puffer().text());
+    return kopie;
+}
+
+void RichEdit::buildView(QTextDocument *doc, QString text, bool modified)
+{
+    if (doc)
+        modified = doc->isModified();
     const bool hadFocus = view() && view()->hasFocus();
+    delete m_groupCursor;
+    m_groupCursor = nullptr;
+    m_editGroupDepth = 0;
     delete m_rich;
     delete m_plainView;
     m_rich = nullptr;
@@ -90,36 +119,37 @@ void RichEdit::buildView(QTextDocument *doc)
 
     QAbstractScrollArea *area;
     if (m_plain) {
-        m_plainView = new QPlainTextEdit(this);
-        if (doc) {
-            doc->setParent(m_plainView);
-            m_plainView->setDocument(doc);
-        }
-        m_plainView->setLineWrapMode(m_wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        m_plainView->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        m_plainView->setTabChangesFocus(false);
-        connect(m_plainView, &QPlainTextEdit::cursorPositionChanged, this, &RichEdit::caretMoved);
-        connect(m_plainView, &QPlainTextEdit::selectionChanged, this, &RichEdit::caretMoved);
+        delete doc;
+        m_plainView = new TextAnsicht(this);
+        m_plainView->setzeSchrift(m_font);
+        m_plainView->setzeUmbruch(m_wordWrap);
+        m_plainView->puffer().setzeText(std::move(text));
+        m_plainView->puffer().setzeGeaendert(modified);
+        connect(m_plainView, &TextAnsicht::caretBewegt, this, &RichEdit::caretMoved);
+        // The exact line count after a relayout arrives later for big texts.
+        connect(m_plainView, &TextAnsicht::anzeigeZeilenFertig, this, &RichEdit::caretMoved);
         area = m_plainView;
     } else {
         m_rich = new QTextEdit(this);
         if (doc) {
             doc->setParent(m_rich);
             m_rich->setDocument(doc);
+        } else if (!text.isEmpty()) {
+            m_rich->document()->setPlainText(text);
         }
         m_rich->setAcceptRichText(true);
         m_rich->setLineWrapMode(m_wordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
         m_rich->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         m_rich->setTabChangesFocus(false);
+        m_rich->setFont(m_font);
+        m_rich->document()->setDefaultFont(m_font);
+        m_rich->document()->setModified(modified);
         connect(m_rich, &QTextEdit::cursorPositionChanged, this, &RichEdit::caretMoved);
         connect(m_rich, &QTextEdit::selectionChanged, this, &RichEdit::caretMoved);
         area = m_rich;
     }
     area->setObjectName(QStringLiteral("Textfeld"));
     area->setAccessibleName(m_beschriftung);
-    area->setFont(m_font);
-    document()->setDefaultFont(m_font);
-    document()->setModified(modified);
     area->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(area, &QWidget::customContextMenuRequested, this, [this, area](const QPoint &pos) {
         if (m_contextMenu)
@@ -137,30 +167,16 @@ void RichEdit::buildView(QTextDocument *doc)
 
 void RichEdit::connectDocument()
 {
-    QTextDocument *doc = document();
+    if (m_plainView) {
+        TextPuffer *puffer = &m_plainView->puffer();
+        connect(puffer, &TextPuffer::geaendert, this, &RichEdit::changed);
+        connect(puffer, &TextPuffer::geaendertStatus, this, &RichEdit::modificationChanged);
+        return;
+    }
+    QTextDocument *doc = m_rich->document();
     connect(doc, &QTextDocument::contentsChanged, this, &RichEdit::changed);
     connect(doc, &QTextDocument::modificationChanged, this, &RichEdit::modificationChanged);
     connect(doc, &QTextDocument::contentsChange, this, &RichEdit::noteChange);
-}
-
-// Number of displayed lines of one paragraph, laying it out if needed.
-static int displayedLines(const QTextDocument &doc, const QTextBlock &block)
-{
-    if (auto *plainLayout = qobject_cast<QPlainTextDocumentLayout *>(doc.documentLayout()))
-        plainLayout->ensureBlockLayout(block);
-    else
-        doc.documentLayout()->blockBoundingRect(block);
-    const int lines = block.layout() ? block.layout()->lineCount() : 0;
-    return qMax(1, lines);
-}
-
-// Brings one block's line count up to date: the plain layout keeps it itself
-// once the block is laid out; for rich text the editor records it.
-static void countLines(const QTextDocument &doc, QTextBlock block)
-{
-    const int lines = displayedLines(doc, block);
-    if (!qobject_cast<QPlainTextDocumentLayout *>(doc.documentLayout()) && block.lineCount() != lines)
-        block.setLineCount(lines);
 }
 
 void RichEdit::lineCountsStale()
@@ -168,7 +184,7 @@ void RichEdit::lineCountsStale()
     m_countsStale = true;
     m_nextBlockToCount = 0;
     m_changedFrom = m_changedTo = -1;
-    if (m_wordWrap && textLength() > kleinesDokument)
+    if (m_rich && m_wordWrap && textLength() > kleinesDokument)
         m_countTimer->start();
     else
         m_countTimer->stop();
@@ -196,11 +212,11 @@ void RichEdit::noteChange(int from, int removed, int added)
     m_changedTo = qMax(to, from + added);
 }
 
-// Lays out every block whose layout was dropped, so each block's line count
-// and the document's sums are exact again.
+// Lays out every block of a rich page whose layout was dropped, so each
+// block's line count and the document's sums are exact again.
 void RichEdit::refreshLineCounts() const
 {
-    const QTextDocument &doc = *document();
+    const QTextDocument &doc = *m_rich->document();
     if (m_countsStale && textLength() <= kleinesDokument) {
         for (QTextBlock b = doc.findBlockByNumber(m_nextBlockToCount); b.isValid(); b = b.next())
             countLines(doc, b);
@@ -218,17 +234,19 @@ void RichEdit::refreshLineCounts() const
     }
 }
 
-// One time slice of the background count; when it is done the status values
-// are exact, and the caret-moved notification lets the window show them.
+// One time slice of the background count of a rich page; when it is done the
+// status values are exact, and the caret-moved notification lets the window
+// show them.
 void RichEdit::continueLineCounts()
 {
-    if (!m_countsStale || !m_wordWrap)
+    if (!m_rich || !m_countsStale || !m_wordWrap)
         return;
     QElapsedTimer uhr;
     uhr.start();
-    QTextBlock b = document()->findBlockByNumber(m_nextBlockToCount);
+    const QTextDocument &doc = *m_rich->document();
+    QTextBlock b = doc.findBlockByNumber(m_nextBlockToCount);
     for (int n = 1; b.isValid(); b = b.next(), ++n) {
-        countLines(*document(), b);
+        countLines(doc, b);
         if (n % 256 == 0 && uhr.elapsed() >= zaehlSchrittMs) {
             b = b.next();
             break;
@@ -245,40 +263,47 @@ void RichEdit::continueLineCounts()
 
 int RichEdit::textLength() const
 {
-    return document()->characterCount() - 1;
+    if (m_plainView)
+        return m_plainView->puffer().laenge();
+    return m_rich->document()->characterCount() - 1;
 }
 
 void RichEdit::clear()
 {
-    if (m_rich)
-        m_rich->clear();
-    else
-        m_plainView->clear();
-    document()->setModified(false);
-}
-
-void RichEdit::setText(const QString &text)
-{
-    if (m_rich)
-        m_rich->setPlainText(text);
-    else
-        m_plainView->setPlainText(text);
-}
-
-void RichEdit::setText(const QString &text, const std::function<void(qint64, qint64)> &progress)
-{
-    constexpr qsizetype stueck = qsizetype(1) << 20;
-    if (!progress || text.size() <= stueck) {
-        setText(text);
-        if (progress)
-            progress(text.size(), text.size());
+    if (m_plainView) {
+        m_plainView->puffer().leere();
         return;
     }
-    // Filled in place with undo off: a document of its own attached afterwards
-    // measured slower and bigger (the view's relayout of a whole new document
-    // gives every block a layout object at once).
+    m_rich->clear();
+    m_rich->document()->setModified(false);
+}
+
+void RichEdit::setText(QString text)
+{
+    if (m_plainView) {
+        m_plainView->puffer().setzeText(std::move(text));
+        m_plainView->setzeCaret(0);
+    } else {
+        m_rich->setPlainText(text);
+    }
+}
+
+void RichEdit::setText(QString text, const std::function<void(qint64, qint64)> &progress)
+{
+    constexpr qsizetype stueck = qsizetype(1) << 20;
+    const qsizetype gesamt = text.size();
+    if (m_plainView || !progress || text.size() <= stueck) {
+        // A plain page takes the text at once: only its line breaks are
+        // looked for, the view lays out what is on screen.
+        setText(std::move(text));
+        if (progress)
+            progress(gesamt, gesamt);
+        return;
+    }
+    // A rich page is filled in place with undo off: a document of its own
+    // attached afterwards measured slower and bigger.
     clear();
-    QTextDocument *doc = document();
+    QTextDocument *doc = m_rich->document();
     const bool undoWar = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     QTextCursor c(doc);
@@ -299,60 +324,66 @@ void RichEdit::setText(const QString &text, const std::function<void(qint64, qin
     }
     doc->setUndoRedoEnabled(undoWar);
     doc->setModified(false);
-    setTextCursor(QTextCursor(doc));
+    setRichCursor(QTextCursor(doc));
 }
 
 QString RichEdit::text() const
 {
-    return rawTextOf(*document());
+    if (m_plainView)
+        return m_plainView->puffer().text();
+    return rawTextOf(*m_rich->document());
 }
 
 void RichEdit::takeDocument(QTextDocument *doc)
 {
-    if (m_plain && !qobject_cast<QPlainTextDocumentLayout *>(doc->documentLayout()))
-        doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+    if (m_plain) {
+        const bool modified = doc->isModified();
+        QString content = rawTextOf(*doc);
+        delete doc;
+        buildView(nullptr, std::move(content), modified);
+        return;
+    }
     buildView(doc);
 }
 
-QTextCursor RichEdit::textCursor() const
+QTextCursor RichEdit::richCursor() const
 {
-    return m_rich ? m_rich->textCursor() : m_plainView->textCursor();
+    return m_rich->textCursor();
 }
 
-void RichEdit::setTextCursor(const QTextCursor &cursor)
+void RichEdit::setRichCursor(const QTextCursor &cursor)
 {
-    if (m_rich) {
-        m_rich->setTextCursor(cursor);
-        m_rich->ensureCursorVisible();
-    } else {
-        m_plainView->setTextCursor(cursor);
-        m_plainView->ensureCursorVisible();
-    }
+    m_rich->setTextCursor(cursor);
+    m_rich->ensureCursorVisible();
 }
 
 int RichEdit::selStart() const
 {
-    return textCursor().selectionStart();
+    if (m_plainView)
+        return m_plainView->auswahlAnfang();
+    return richCursor().selectionStart();
 }
 
 int RichEdit::selLength() const
 {
-    const QTextCursor c = textCursor();
+    if (m_plainView)
+        return m_plainView->auswahlEnde() - m_plainView->auswahlAnfang();
+    const QTextCursor c = richCursor();
     return c.selectionEnd() - c.selectionStart();
 }
 
 QString RichEdit::selText() const
 {
-    QString text = textCursor().selectedText();
+    if (m_plainView)
+        return m_plainView->auswahlText();
+    QString text = richCursor().selectedText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     return text;
 }
 
 void RichEdit::setSelStart(int pos)
 {
-    QTextCursor c = textCursor();
-    c.setPosition(qBound(0, pos, textLength()));
-    setTextCursor(c);
+    select(pos, 0);
 }
 
 void RichEdit::setSelLength(int length)
@@ -362,35 +393,54 @@ void RichEdit::setSelLength(int length)
 
 void RichEdit::select(int start, int length)
 {
-    QTextCursor c = textCursor();
     const int from = qBound(0, start, textLength());
+    const int to = qBound(0, from + length, textLength());
+    if (m_plainView) {
+        m_plainView->setzeAuswahl(from, to);
+        return;
+    }
+    QTextCursor c = richCursor();
     c.setPosition(from);
-    c.setPosition(qBound(0, from + length, textLength()), QTextCursor::KeepAnchor);
-    setTextCursor(c);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    setRichCursor(c);
 }
 
 void RichEdit::replaceSelection(const QString &text)
 {
+    if (m_plainView) {
+        m_plainView->ersetzeAuswahl(text);
+        return;
+    }
     // Its own undo step: an edit block is never merged with the typing next to it.
-    QTextCursor c = textCursor();
+    QTextCursor c = richCursor();
     c.beginEditBlock();
     c.insertText(text);
     c.endEditBlock();
-    setTextCursor(c);
+    setRichCursor(c);
 }
 
 void RichEdit::selectAll()
 {
-    if (m_rich)
-        m_rich->selectAll();
+    if (m_plainView)
+        m_plainView->waehleAlles();
     else
-        m_plainView->selectAll();
+        m_rich->selectAll();
+}
+
+bool RichEdit::isUndoAvailable() const
+{
+    if (m_plainView)
+        return m_plainView->puffer().kannRueckgaengig();
+    return m_rich->document()->isUndoAvailable();
 }
 
 int RichEdit::lineFromChar(int pos) const
 {
-    const QTextDocument &doc = *document();
-    const QTextBlock block = doc.findBlock(qBound(0, pos, textLength()));
+    pos = qBound(0, pos, textLength());
+    if (m_plainView)
+        return m_plainView->anzeigeZeileVon(pos);
+    const QTextDocument &doc = *m_rich->document();
+    const QTextBlock block = doc.findBlock(pos);
     if (!m_wordWrap)
         return block.blockNumber();
     refreshLineCounts();
@@ -405,7 +455,9 @@ int RichEdit::lineFromChar(int pos) const
 
 int RichEdit::lineIndex(int line) const
 {
-    const QTextDocument &doc = *document();
+    if (m_plainView)
+        return m_plainView->anzeigeZeilenAnfang(line);
+    const QTextDocument &doc = *m_rich->document();
     if (!m_wordWrap) {
         const QTextBlock block = doc.findBlockByNumber(line);
         return block.isValid() ? block.position() : -1;
@@ -425,7 +477,13 @@ int RichEdit::lineIndex(int line) const
 
 int RichEdit::lineCount() const
 {
-    const QTextDocument &doc = *document();
+    if (m_plainView) {
+        // An empty last line (the text ends in a break) is no line of its own.
+        const TextPuffer &puffer = m_plainView->puffer();
+        const int zeilen = m_plainView->anzeigeZeilenAnzahl();
+        return puffer.zeilenLaenge(puffer.zeilenAnzahl() - 1) == 0 ? zeilen - 1 : zeilen;
+    }
+    const QTextDocument &doc = *m_rich->document();
     const bool lastEmpty = doc.lastBlock().length() <= 1;
     int lines;
     if (!m_wordWrap) {
@@ -439,102 +497,133 @@ int RichEdit::lineCount() const
 
 bool RichEdit::isModified() const
 {
-    return document()->isModified();
+    if (m_plainView)
+        return m_plainView->puffer().istGeaendert();
+    return m_rich->document()->isModified();
 }
 
 void RichEdit::setModified(bool modified)
 {
-    document()->setModified(modified);
+    if (m_plainView)
+        m_plainView->puffer().setzeGeaendert(modified);
+    else
+        m_rich->document()->setModified(modified);
 }
 
 void RichEdit::setPlainText(bool plain)
 {
     if (plain == m_plain)
         return;
-    QTextDocument *old = document();
-    const bool modified = old->isModified();
-    const QString content = rawTextOf(*old);
+    const bool modified = isModified();
+    QString content = text();
     m_plain = plain;
-    QTextDocument *doc = newDocument(plain, nullptr);
-    doc->setDefaultFont(m_font);
-    doc->setPlainText(content);
-    doc->setModified(modified);
-    buildView(doc);
+    buildView(nullptr, std::move(content), modified);
 }
 
 void RichEdit::setWordWrap(bool wrap)
 {
     m_wordWrap = wrap;
     lineCountsStale();
-    if (m_rich)
-        m_rich->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    if (m_plainView)
+        m_plainView->setzeUmbruch(wrap);
     else
-        m_plainView->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        m_rich->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
 }
 
 void RichEdit::setEditorFont(const QFont &font)
 {
     m_font = font;
-    view()->setFont(font);
-    document()->setDefaultFont(font);
+    if (m_plainView) {
+        m_plainView->setzeSchrift(font);
+        return;
+    }
+    m_rich->setFont(font);
+    m_rich->document()->setDefaultFont(font);
     lineCountsStale();
 }
 
 void RichEdit::undo()
 {
-    document()->undo(nullptr);
+    if (m_plainView) {
+        m_plainView->rueckgaengig();
+        return;
+    }
+    m_rich->document()->undo(nullptr);
     // Keep the view's caret where the undone change was.
-    if (m_rich)
-        m_rich->ensureCursorVisible();
-    else
-        m_plainView->ensureCursorVisible();
+    m_rich->ensureCursorVisible();
 }
 
 void RichEdit::cut()
 {
-    if (m_rich)
-        m_rich->cut();
+    if (m_plainView)
+        m_plainView->ausschneiden();
     else
-        m_plainView->cut();
+        m_rich->cut();
 }
 
 void RichEdit::copy()
 {
-    if (m_rich)
-        m_rich->copy();
+    if (m_plainView)
+        m_plainView->kopieren();
     else
-        m_plainView->copy();
+        m_rich->copy();
 }
 
 void RichEdit::paste()
 {
-    if (m_rich)
-        m_rich->paste();
+    if (m_plainView)
+        m_plainView->einfuegen();
     else
-        m_plainView->paste();
+        m_rich->paste();
 }
 
 void RichEdit::deleteForward()
 {
-    QTextCursor c = textCursor();
+    if (m_plainView) {
+        const int anfang = m_plainView->auswahlAnfang();
+        int ende = m_plainView->auswahlEnde();
+        if (anfang == ende) {
+            // The character after the caret; a surrogate pair is one character.
+            const TextPuffer &puffer = m_plainView->puffer();
+            if (anfang >= puffer.laenge())
+                return;
+            ende = anfang + 1;
+            if (puffer.zeichen(anfang).isHighSurrogate() && puffer.zeichen(ende).isLowSurrogate())
+                ++ende;
+            m_plainView->setzeAuswahl(anfang, ende);
+        }
+        m_plainView->ersetzeAuswahl(QStringView());
+        return;
+    }
+    QTextCursor c = richCursor();
     if (c.hasSelection())
         c.removeSelectedText();
     else
         c.deleteChar();
-    setTextCursor(c);
+    setRichCursor(c);
 }
 
 void RichEdit::beginEditGroup()
 {
-    if (m_editGroupDepth++ == 0) {
-        m_groupCursor = new QTextCursor(document());
-        m_groupCursor->beginEditBlock();
+    if (m_editGroupDepth++ != 0)
+        return;
+    if (m_plainView) {
+        m_plainView->puffer().beginneGruppe();
+        return;
     }
+    m_groupCursor = new QTextCursor(m_rich->document());
+    m_groupCursor->beginEditBlock();
 }
 
 void RichEdit::endEditGroup()
 {
-    if (m_editGroupDepth > 0 && --m_editGroupDepth == 0) {
+    if (m_editGroupDepth <= 0 || --m_editGroupDepth != 0)
+        return;
+    if (m_plainView) {
+        m_plainView->puffer().beendeGruppe();
+        return;
+    }
+    if (m_groupCursor) {
         m_groupCursor->endEditBlock();
         delete m_groupCursor;
         m_groupCursor = nullptr;
@@ -572,8 +661,9 @@ bool RichEdit::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::Resize:
-        // A new width wraps every line anew.
-        if (m_wordWrap && view() && watched == view()->viewport())
+        // A new width wraps every line of a rich page anew (a plain page's
+        // view counts its own lines).
+        if (m_rich && m_wordWrap && watched == m_rich->viewport())
             lineCountsStale();
         break;
     case QEvent::KeyRelease: {

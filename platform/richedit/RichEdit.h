@@ -4,13 +4,17 @@
 // modified flag, plain or rich mode, word wrap, font, the clipboard commands,
 // edit groups, and notifications of changes, caret moves and key releases.
 //
-// The widget behind it is a detail of this class: a QTextEdit in rich mode and
-// a QPlainTextEdit in plain mode (it lays out big plain documents far faster).
-// Nothing outside this class touches that widget. Switching the mode moves the
-// document to the other widget and keeps text, modified flag, wrap and font.
+// The widget behind it is a detail of this class: a QTextEdit over a
+// QTextDocument in rich mode, and in plain mode the program's own TextAnsicht
+// over a TextPuffer (built for documents of a hundred megabytes, which a
+// QTextDocument cannot carry fast). Nothing outside this class touches the
+// widget; the file commands, the search and printing reach the content
+// through richDocument() or plainDocument(), whichever the mode has.
+// Switching the mode moves the text to the other kind of editor and keeps
+// text, modified flag, wrap and font.
 //
-// Positions are positions of the QTextDocument: 0 at the start, a paragraph
-// break counts as one character.
+// Positions: 0 at the start, a paragraph or line break counts as one
+// character (the same numbers in both modes).
 
 #include <QFont>
 #include <QKeySequence>
@@ -19,13 +23,16 @@
 
 #include <functional>
 
+#include <memory>
+
 class QAbstractScrollArea;
 class QTimer;
 class QMenu;
-class QPlainTextEdit;
 class QTextCursor;
 class QTextDocument;
 class QTextEdit;
+class TextAnsicht;
+class TextPuffer;
 
 class RichEdit : public QWidget
 {
@@ -35,16 +42,24 @@ public:
     explicit RichEdit(QWidget *parent = nullptr);
     ~RichEdit() override;
 
-    // Content
-    QTextDocument *document() const;
+    // Content: the document of the page's mode; the other one is null.
+    QTextDocument *richDocument() const;
+    TextPuffer *plainDocument() const;
+    // A copy of the content as a QTextDocument in the editor's font (for
+    // printing); the caller owns it.
+    std::unique_ptr<QTextDocument> documentCopy() const;
     int textLength() const;
     void clear();                              // empties the editor, not modified afterwards
-    void setText(const QString &text);         // plain text, lines split at '\n'
-    // The same for big texts: fills the editor piece by piece, whole lines at a
-    // time, and calls progress(done, total) in characters after each piece.
-    void setText(const QString &text, const std::function<void(qint64, qint64)> &progress);
+    // Plain text, lines split at '\n'; no undo history, not modified. Pass big
+    // texts with std::move: a plain page takes the string without a copy.
+    void setText(QString text);
+    // The same for big texts, calling progress(done, total) in characters
+    // while the editor is filled (a rich page fills piece by piece, whole
+    // lines at a time).
+    void setText(QString text, const std::function<void(qint64, qint64)> &progress);
     QString text() const;                      // plain text, lines joined by '\n'
-    // Replaces the whole document with doc's content (the editor takes ownership).
+    // Replaces the whole document with doc's content (the editor takes
+    // ownership); a plain page takes doc's text.
     void takeDocument(QTextDocument *doc);
 
     // Selection
@@ -56,8 +71,7 @@ public:
     void select(int start, int length);
     void replaceSelection(const QString &text);  // one undo step
     void selectAll();
-    QTextCursor textCursor() const;
-    void setTextCursor(const QTextCursor &cursor);
+    bool isUndoAvailable() const;
 
     // Lines as the user sees them: with word wrap on, every displayed line counts.
     int lineFromChar(int pos) const;
@@ -109,7 +123,11 @@ protected:
 
 private:
     QAbstractScrollArea *view() const;
-    void buildView(QTextDocument *doc);
+    // Builds the widget of the current mode; a rich page takes doc (or a new
+    // empty document), a plain page takes text.
+    void buildView(QTextDocument *doc, QString text = {}, bool modified = false);
+    QTextCursor richCursor() const;
+    void setRichCursor(const QTextCursor &cursor);
     void connectDocument();
     void lineCountsStale();
     void noteChange(int from, int removed, int added);
@@ -123,14 +141,13 @@ private:
     QString m_beschriftung;
     QList<QKeySequence> m_reserved;
     QTextEdit *m_rich = nullptr;
-    QPlainTextEdit *m_plainView = nullptr;
+    TextAnsicht *m_plainView = nullptr;
     int m_editGroupDepth = 0;
     QTextCursor *m_groupCursor = nullptr;
 
-    // Displayed-line counts of a page with word wrap: every block keeps its
-    // own count (the plain layout records it itself, for rich text the editor
-    // does) and the document sums them, so the status values need no
-    // walk over the whole document. After a relayout (wrap, width, font, new
+    // Displayed-line counts of a rich page with word wrap (a plain page's view
+    // keeps its own): every block keeps its own count and the document sums
+    // them, so the status values need no walk over the whole document. After a relayout (wrap, width, font, new
     // text) the counts are brought up to date block by block: at once for
     // small documents, in the background for big ones. Edits mark the range of
     // positions whose blocks may have lost their layout.

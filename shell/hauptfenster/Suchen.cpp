@@ -8,6 +8,7 @@
 #include "ErsetzenDialog.h"
 #include "RichEdit.h"
 #include "SuchMaschine.h"
+#include "TextPuffer.h"
 
 void THauptfenster::HMErsetzenClick()
 {
@@ -21,7 +22,10 @@ int THauptfenster::sucheAb(RichEdit &editor)
         editor.setSelStart(editor.selStart() + editor.selLength());
     else
         editor.setSelStart(0);
-    return findeText(*editor.document(), m_ersetzenDialog->suchText(), editor.selStart(), editor.textLength(),
+    if (TextPuffer *puffer = editor.plainDocument())
+        return findeText(puffer->ganzerText(), m_ersetzenDialog->suchText(), editor.selStart(), editor.textLength(),
+                         m_ersetzenDialog->optionen());
+    return findeText(*editor.richDocument(), m_ersetzenDialog->suchText(), editor.selStart(), editor.textLength(),
                      m_ersetzenDialog->optionen());
 }
 
@@ -61,8 +65,14 @@ void THauptfenster::ErsetzenDialogReplaceAll()
     // Exactly the matches the text holds now, left to right, as one undo step;
     // a selection that is no match stays as it is.
     RichEdit *editor = Editor();
-    const ErsetzenErgebnis ergebnis = ersetzeAlle(*editor->document(), m_ersetzenDialog->suchText(),
-                                                  m_ersetzenDialog->ersatzText(), m_ersetzenDialog->optionen());
+    const QString text = m_ersetzenDialog->suchText();
+    const QString ersatz = m_ersetzenDialog->ersatzText();
+    // A plain page is rebuilt in one pass over its text.
+    TextPuffer *puffer = editor->plainDocument();
+    const SuchOptionen optionen = m_ersetzenDialog->optionen();
+    const ErsetzenErgebnis ergebnis = puffer ? ersetzeAlle(*puffer, text, ersatz, optionen)
+                                             : ersetzeAlle(*editor->richDocument(), text, ersatz, optionen);
+    const int ende = ergebnis.anzahl > 0 ? ergebnis.ende : 0;
     editor->setFocus();
-    editor->setSelStart(ergebnis.anzahl > 0 ? ergebnis.ende : 0);
+    editor->setSelStart(ende);
 }

@@ -9,6 +9,8 @@
 #include "Schrift.h"
 #include "Seiten.h"
 
+#include <QTextDocument>
+
 void THauptfenster::HMSchriftartClick()
 {
     // The dialog starts from its own font, the one chosen last in this run.
@@ -35,7 +37,7 @@ void THauptfenster::HMZeitClick()
 
 void THauptfenster::HMDruckenClick()
 {
-    m_druck->drucken(*Editor()->document(), m_seiten->Dateinamen.at(m_seiten->aktuellerIndex()));
+    m_druck->drucken(*Editor()->documentCopy(), m_seiten->Dateinamen.at(m_seiten->aktuellerIndex()));
 }
 
 void THauptfenster::HMDruckereinrichtungClick()

@@ -238,7 +238,7 @@ void TestDateibefehle::rtfBleibtBeimSpeichernRtf()
     // Read back: same text and formats.
     Testfenster g({pfad("brief.rtf")});
     QCOMPARE(g->Editor()->text(), QStringLiteral("Ja: Hallo fett und kursiv.\n"));
-    QTextCursor c(g->Editor()->document());
+    QTextCursor c(g->Editor()->richDocument());
     c.setPosition(11);
     QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
 }

@@ -257,10 +257,7 @@ void TestHauptfenster::statuszeile()
     Testfenster f;
     RichEdit *e = f->Editor();
     e->setText(text);
-    QTextCursor c = e->textCursor();
-    c.setPosition(anker);
-    c.setPosition(position, QTextCursor::KeepAnchor);
-    e->setTextCursor(c);
+    e->select(anker, position - anker);
     const QStringList p = panels(*f.fenster).split(u'|');
     QCOMPARE(QStringList({p[0], p[1], p[3]}).join(u'|'), erwartet);
 }

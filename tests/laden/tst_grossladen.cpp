@@ -75,7 +75,7 @@ void TstGrossladen::rundreise()
     QVERIFY(e);
     QVERIFY(e->textLength() > (1 << 20));
     QVERIFY(!e->isModified());
-    QVERIFY(!e->document()->isUndoAvailable());
+    QVERIFY(!e->isUndoAvailable());
     QCOMPARE(f->statusZeile()->panelText(3), QStringLiteral("Zeilen gesamt: %1").arg(zeilenzahl));
     QVERIFY(f.dialoge->gefragt.isEmpty());
 

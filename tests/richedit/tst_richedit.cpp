@@ -1,11 +1,12 @@
 // Status values of the editor (line of a position, start of a line, number of
-// lines) with and without word wrap, checked against a count over every
+// lines) with and without word wrap, checked against Qt's own layout of every
 // displayed line of the document, through edits, undo, width and font
 // changes, mode switches and the background count of big documents.
 
 #include "RichEdit.h"
 
-#include <QPlainTextDocumentLayout>
+#include <QAbstractScrollArea>
+#include <QAbstractTextDocumentLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -14,21 +15,52 @@
 
 namespace {
 
+// Width a plain page wraps its lines at: the viewport less the margins.
+constexpr int seitenRand = 4;
+
+// Every displayed line of a plain page, as start positions, by Qt's own text
+// layout of each line (the tests use letters and spaces in a fixed-pitch
+// font, where the view's wrap and Qt's agree exactly).
+QList<int> zeilenanfaengeNurText(const RichEdit &e)
+{
+    QList<int> anfaenge;
+    const QStringList zeilen = e.text().split(u'\n');
+    auto *flaeche = qobject_cast<QAbstractScrollArea *>(e.focusTarget());
+    const qreal breite = flaeche->viewport()->width() - 2 * seitenRand;
+    int pos = 0;
+    for (const QString &zeile : zeilen) {
+        anfaenge.append(pos);
+        if (e.wordWrap() && !zeile.isEmpty()) {
+            QTextLayout layout(zeile, e.editorFont());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                l.setLineWidth(breite);
+                if (l.textStart() > 0)
+                    anfaenge.append(pos + l.textStart());
+            }
+            layout.endLayout();
+        }
+        pos += int(zeile.size()) + 1;
+    }
+    return anfaenge;
+}
+
 // Every displayed line of the document, as start positions.
 QList<int> zeilenanfaenge(const RichEdit &e)
 {
+    if (e.isPlainText())
+        return zeilenanfaengeNurText(e);
     QList<int> anfaenge;
-    QTextDocument *doc = e.document();
-    auto *plain = qobject_cast<QPlainTextDocumentLayout *>(doc->documentLayout());
+    QTextDocument *doc = e.richDocument();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         if (!e.wordWrap()) {
             anfaenge.append(b.position());
             continue;
         }
-        if (plain)
-            plain->ensureBlockLayout(b);
-        else
-            doc->documentLayout()->blockBoundingRect(b);
+        doc->documentLayout()->blockBoundingRect(b);
         const int n = b.layout() ? b.layout()->lineCount() : 0;
         if (n == 0)
             anfaenge.append(b.position());
@@ -36,6 +68,17 @@ QList<int> zeilenanfaenge(const RichEdit &e)
             anfaenge.append(b.position() + b.layout()->lineAt(i).textStart());
     }
     return anfaenge;
+}
+
+QFont festeSchrift()
+{
+    return QFont(QStringLiteral("DejaVu Sans Mono"), 10);
+}
+
+// Whether the text ends in a break, leaving an empty last line.
+bool letzteZeileLeer(const RichEdit &e)
+{
+    return e.textLength() == 0 || e.text().endsWith(u'\n');
 }
 
 // Checks lineCount, lineFromChar and lineIndex against the displayed lines.
@@ -54,7 +97,7 @@ void pruefeZeilen(const RichEdit &e)
     }
 
     const QList<int> anfaenge = zeilenanfaenge(e);
-    const bool letzteLeer = e.document()->lastBlock().length() <= 1;
+    const bool letzteLeer = letzteZeileLeer(e);
     QCOMPARE(zeilen, int(anfaenge.size()) - (letzteLeer ? 1 : 0));
     QCOMPARE(letzte, int(anfaenge.size()) - 1);
     for (int i = 0; i < proben.size(); ++i) {
@@ -112,6 +155,7 @@ void TstRichEdit::zeilenNachAenderungen()
     QFETCH(bool, plain);
     QFETCH(bool, umbruch);
     RichEdit e;
+    e.setEditorFont(festeSchrift());
     e.resize(300, 200);
     e.setPlainText(plain);
     e.setWordWrap(umbruch);
@@ -145,6 +189,7 @@ void TstRichEdit::zeilenNachAenderungen()
 void TstRichEdit::breiteUndSchriftZaehlenNeu()
 {
     RichEdit e;
+    e.setEditorFont(festeSchrift());
     e.resize(500, 200);
     e.setPlainText(true);
     e.setWordWrap(true);
@@ -174,6 +219,7 @@ void TstRichEdit::breiteUndSchriftZaehlenNeu()
 void TstRichEdit::modusWechselBehaeltTextUndZustand()
 {
     RichEdit e;
+    e.setEditorFont(festeSchrift());
     e.resize(300, 200);
     e.setWordWrap(true);
     const QString text = QStringLiteral("Erste Zeile mit\u00a0Leerzeichen\nzweite\u2028Zeile\n") + langerText(5, 120);
@@ -202,6 +248,7 @@ void TstRichEdit::grossesDokumentZaehltImHintergrund()
 {
     QFETCH(bool, plain);
     RichEdit e;
+    e.setEditorFont(festeSchrift());
     e.resize(400, 200);
     e.setPlainText(plain);
     e.show();
@@ -255,10 +302,9 @@ void TstRichEdit::fuellenInStueckenWieAufEinmal()
         fortschritt.append(erledigt);
     });
     QCOMPARE(stueckweise.text(), aufEinmal.text());
-    QCOMPARE(stueckweise.document()->blockCount(), aufEinmal.document()->blockCount());
+    QCOMPARE(stueckweise.lineCount(), aufEinmal.lineCount());
     QVERIFY(!stueckweise.isModified());
-    QVERIFY(!stueckweise.document()->isUndoAvailable());
-    QVERIFY(stueckweise.document()->isUndoRedoEnabled());
+    QVERIFY(!stueckweise.isUndoAvailable());
     QCOMPARE(stueckweise.selStart(), 0);
     QVERIFY(!fortschritt.isEmpty());
     QVERIFY(std::is_sorted(fortschritt.begin(), fortschritt.end()));

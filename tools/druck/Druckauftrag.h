@@ -5,7 +5,7 @@
 // Not stored between runs. Failures are thrown as Fehler for the window's
 // command dispatcher.
 //
-// Wiring:  HMDruckenClick              -> drucken(*Editor()->document(), dateiname)
+// Wiring:  HMDruckenClick              -> drucken(*Editor()->documentCopy(), dateiname)
 //          HMDruckereinrichtungClick   -> druckerEinrichten()
 
 #include "Regional.h"

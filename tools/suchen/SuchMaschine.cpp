@@ -1,5 +1,7 @@
 #include "SuchMaschine.h"
 
+#include "TextPuffer.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -118,7 +120,58 @@ void durchsuche(const QTextDocument &doc, const QString &text, int from, int to,
         durchsucheStueck();
 }
 
+// The same over one plain text: it is searched as it is, without copies.
+template <typename Treffer>
+void durchsuche(QStringView inhalt, const QString &text, int from, int to, SuchOptionen o, Treffer treffer)
+{
+    if (!suchbar(text))
+        return;
+    const qsizetype bis = qBound(qsizetype(0), qsizetype(to), inhalt.size());
+    qsizetype ab = qBound(qsizetype(0), qsizetype(from), bis);
+    const QStringView bereich = inhalt.first(bis);
+    const Qt::CaseSensitivity cs = o.grossKlein ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const qsizetype n = text.size();
+    while (ab + n <= bereich.size()) {
+        const qsizetype i = bereich.indexOf(text, ab, cs);
+        if (i < 0)
+            return;
+        if (o.ganzesWort && !ganzesWortBei(inhalt, i, n)) {
+            ab = i + 1;
+            continue;
+        }
+        if (!treffer(int(i)))
+            return;
+        ab = i + n;
+    }
+}
+
 } // namespace
+
+int findeText(QStringView inhalt, const QString &text, int from, int to, SuchOptionen o)
+{
+    int gefunden = -1;
+    durchsuche(inhalt, text, from, to, o, [&gefunden](int pos) {
+        gefunden = pos;
+        return false;
+    });
+    return gefunden;
+}
+
+ErsetzenErgebnis ersetzeAlle(TextPuffer &puffer, const QString &text, const QString &ersatz, SuchOptionen o)
+{
+    std::vector<int> treffer;
+    const QStringView inhalt = puffer.ganzerText();
+    durchsuche(inhalt, text, 0, int(inhalt.size()), o, [&treffer](int pos) {
+        treffer.push_back(pos);
+        return true;
+    });
+    if (treffer.empty())
+        return {0, -1};
+    puffer.ersetzeBereiche(treffer, int(text.size()), ersatz);
+    const int anzahl = int(treffer.size());
+    const int ende = treffer.back() + (anzahl - 1) * (int(ersatz.size()) - int(text.size())) + int(ersatz.size());
+    return {anzahl, ende};
+}
 
 int findeText(const QTextDocument &doc, const QString &text, int from, int to, SuchOptionen o)
 {

@@ -1,9 +1,10 @@
 #pragma once
-// Finding and replacing text in a QTextDocument.
+// Finding and replacing text in a QTextDocument (rich pages) or in one plain
+// text (plain pages, whose lines are joined by '\n').
 //
-// Positions are QTextDocument positions: 0 at the start, a paragraph break
-// counts as one position. A match lies inside one paragraph (the search text
-// cannot hold a break), so a text containing a line break is never found.
+// Positions: 0 at the start, a paragraph or line break counts as one
+// position. A match lies inside one paragraph (the search text cannot hold a
+// break), so a text containing a line break is never found.
 //
 // Options: "whole word" means the match neither starts inside a word nor ends
 // inside one (word characters: letters, digits, combining marks and the
@@ -11,8 +12,10 @@
 // as QString::compare with Qt::CaseInsensitive does (Ä = ä, ß = ß).
 
 #include <QString>
+#include <QStringView>
 
 class QTextDocument;
+class TextPuffer;
 
 struct SuchOptionen
 {
@@ -23,6 +26,7 @@ struct SuchOptionen
 // First match of text that lies inside [from, to), or -1. An empty text is
 // never found. from and to are clamped to the document.
 int findeText(const QTextDocument &doc, const QString &text, int from, int to, SuchOptionen o);
+int findeText(QStringView inhalt, const QString &text, int from, int to, SuchOptionen o);
 
 struct ErsetzenErgebnis
 {
@@ -36,3 +40,5 @@ struct ErsetzenErgebnis
 // one undo step; each replacement takes the character format of the first
 // character it replaces, so the formatting around matches stays as it was.
 ErsetzenErgebnis ersetzeAlle(QTextDocument &doc, const QString &text, const QString &ersatz, SuchOptionen o);
+// The same for a plain page: its text is rebuilt in one pass, one undo step.
+ErsetzenErgebnis ersetzeAlle(TextPuffer &puffer, const QString &text, const QString &ersatz, SuchOptionen o);

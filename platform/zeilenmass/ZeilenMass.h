@@ -10,7 +10,11 @@
 // Tabs advance to the next multiple of tabAbstand(), counted from the start
 // of the measured piece (the view always starts a piece at a tab stop or at
 // the line start). Combining marks take no width; a surrogate pair is one
-// character.
+// character. Kerning and the ink of a glyph beyond its advance are not
+// counted: a measured line may differ from Qt's layout by a pixel or so.
+//
+// The table fills on first use, in const functions too: one ZeichenBreiten
+// belongs to one thread.
 
 #include <QFont>
 #include <QStringView>

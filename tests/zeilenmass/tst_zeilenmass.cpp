@@ -124,9 +124,10 @@ void TestZeilenMass::breiteWieQtLayout_data()
 {
     QTest::addColumn<QFont>("schrift");
     QTest::addColumn<QString>("text");
-    // Allowed difference: kerning pairs Qt's layout applies and the table
-    // cannot know; none for a monospace font.
-    QTest::addColumn<qreal>("toleranzJeZeichen");
+    // Allowed difference as a share of the width: kerning pairs Qt's layout
+    // applies and the table cannot know (German text: about 0.4 %); none for
+    // a monospace font.
+    QTest::addColumn<qreal>("toleranz");
 
     const struct
     {
@@ -146,7 +147,7 @@ void TestZeilenMass::breiteWieQtLayout_data()
     };
     for (const auto &t : texte) {
         QTest::addRow("mono %s", t.name) << monoSchrift() << t.text << 0.0;
-        QTest::addRow("sans %s", t.name) << sansSchrift() << t.text << 1.0;
+        QTest::addRow("sans %s", t.name) << sansSchrift() << t.text << 0.01;
     }
 }
 
@@ -154,17 +155,14 @@ void TestZeilenMass::breiteWieQtLayout()
 {
     QFETCH(QFont, schrift);
     QFETCH(QString, text);
-    QFETCH(qreal, toleranzJeZeichen);
+    QFETCH(qreal, toleranz);
 
     const qreal tab = 50.0;
     ZeichenBreiten mass(schrift, tab);
     const qreal erwartet = qtBreite(text, schrift, tab);
     const qreal gemessen = mass.breiteVon(text);
-    const qreal toleranz = toleranzJeZeichen * text.size() + 1e-9;
-    if (std::abs(gemessen - erwartet) > toleranz)
+    if (std::abs(gemessen - erwartet) > toleranz * erwartet)
         QFAIL(qPrintable(QStringLiteral("breiteVon %1, Qt-Layout %2").arg(gemessen).arg(erwartet)));
-    // For proportional text the difference stays small as a whole, too.
-    QVERIFY(std::abs(gemessen - erwartet) <= std::max(2.0, 0.02 * erwartet));
 }
 
 void TestZeilenMass::einzelneZeichen_data()

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using Marken = std::vector<std::int8_t>;
@@ -28,6 +32,44 @@ void haengeMarkenAn(Marken &ziel, const Marken &quelle, qsizetype ab, int n)
         ziel.insert(ziel.end(), size_t(n), std::int8_t(-1));
     else
         ziel.insert(ziel.end(), quelle.begin() + ab, quelle.begin() + ab + n);
+}
+
+// Calls treffer(i) for every '\n' at index i of text, looking at sixteen
+// characters at a time.
+template<class Treffer>
+void durchsucheUmbrueche(QStringView text, Treffer treffer)
+{
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i umbruch = _mm_set1_epi16(u'\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)), umbruch);
+        const __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 8)), umbruch);
+        unsigned maske = unsigned(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+        while (maske) {
+            treffer(i + __builtin_ctz(maske));
+            maske &= maske - 1;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == u'\n')
+            treffer(i);
+}
+
+// Appends basis + i + 1 for every '\n' at index i of text: the starts of
+// the lines that follow. Counts first, so the index grows once (growing it
+// step by step costs more than the scans on big texts).
+void findeZeilenAnfaenge(QStringView text, int basis, std::vector<int> &anfaenge)
+{
+    if (text.size() > 4096) {
+        size_t anzahl = 0;
+        durchsucheUmbrueche(text, [&](qsizetype) { ++anzahl; });
+        anfaenge.reserve(anfaenge.size() + anzahl);
+    }
+    durchsucheUmbrueche(text, [&](qsizetype i) { anfaenge.push_back(basis + int(i) + 1); });
 }
 
 } // namespace
@@ -143,16 +185,11 @@ struct TextPuffer::Daten
 
     void baueIndex()
     {
-        anfaenge.clear();
+        std::vector<int>().swap(anfaenge);   // a smaller text gives the memory back
         anfaenge.push_back(0);
         stufe = 0;
         stufenVersatz = 0;
-        const QStringView t = ganzerText();
-        qsizetype i = t.indexOf(u'\n');
-        while (i >= 0) {
-            anfaenge.push_back(int(i) + 1);
-            i = t.indexOf(u'\n', i + 1);
-        }
+        findeZeilenAnfaenge(ganzerText(), 0, anfaenge);
     }
 
     void verschiebeLuecke(int pos)
@@ -266,11 +303,7 @@ struct TextPuffer::Daten
         // Line index: lines after `zeile` are pending the step's shift.
         setzeStufe(zeile);
         std::vector<int> neueAnfaenge;
-        qsizetype i = neu.indexOf(u'\n');
-        while (i >= 0) {
-            neueAnfaenge.push_back(pos + int(i) + 1);
-            i = neu.indexOf(u'\n', i + 1);
-        }
+        findeZeilenAnfaenge(neu, pos, neueAnfaenge);
         const int neuUmbrueche = int(neueAnfaenge.size());
         if (wegUmbrueche > 0 || neuUmbrueche > 0) {
             auto ab = anfaenge.begin() + zeile + 1;
@@ -519,7 +552,7 @@ void TextPuffer::setzeText(QString text)
     d->puffer = std::move(text);
     d->lueckeAnfang = d->lueckeEnde = int(d->puffer.size());
     d->baueIndex();
-    d->marken.clear();
+    Marken().swap(d->marken);
     d->eintraege.clear();
     d->index = 0;
     d->sauber = 0;

@@ -208,6 +208,8 @@ struct TextPuffer::Daten
         lueckeEnde = pos + luecke;
     }
 
+    int zuwachs() const { return std::max(64 * 1024, std::min(laenge() / 16, 8 * 1024 * 1024)); }
+
     // Makes the gap at least `noetig` long. Growth is bounded, so a big text
     // grows by a slice, not by its own size; a grown QString is reallocated
     // in place where the allocator can, without a copy.
@@ -216,8 +218,7 @@ struct TextPuffer::Daten
         if (lueckenLaenge() >= noetig)
             return;
         const qsizetype alt = puffer.size();
-        const qsizetype zuwachs = std::max<qsizetype>(64 * 1024, std::min<qsizetype>(laenge() / 16, 8 * 1024 * 1024));
-        const qsizetype neu = alt + (noetig - lueckenLaenge()) + zuwachs;
+        const qsizetype neu = alt + (noetig - lueckenLaenge()) + zuwachs();
         puffer.reserve(neu);
         puffer.resize(neu);
         const qsizetype hinten = alt - lueckeEnde;
@@ -225,6 +226,20 @@ struct TextPuffer::Daten
         if (hinten > 0)
             std::memmove(p + neu - hinten, p + lueckeEnde, size_t(hinten) * sizeof(QChar));
         lueckeEnde = int(neu - hinten);
+    }
+
+    // After a big deletion the gap would keep its memory: give back what
+    // exceeds the growth slice.
+    void verkleinereLuecke()
+    {
+        const int bleibt = zuwachs();
+        if (lueckenLaenge() <= std::max(4 * 1024 * 1024, 2 * bleibt) || lueckenLaenge() <= laenge())
+            return;
+        const int n = laenge();
+        verschiebeLuecke(n);
+        puffer.resize(qsizetype(n) + bleibt);
+        puffer.squeeze();
+        lueckeEnde = int(puffer.size());
     }
 
     QStringView ganzerText()
@@ -299,6 +314,7 @@ struct TextPuffer::Daten
             std::memcpy(puffer.data() + lueckeAnfang, neu.data(), size_t(neu.size()) * sizeof(QChar));
             lueckeAnfang += int(neu.size());
         }
+        verkleinereLuecke();
 
         // Line index: lines after `zeile` are pending the step's shift.
         setzeStufe(zeile);
@@ -437,6 +453,13 @@ struct TextPuffer::Daten
         return &eintraege.back().front();
     }
 
+    // False when a slot changed the history while an entry was being
+    // undone or redone (the rest of that entry is then left alone).
+    bool unveraendert(size_t nr, size_t schritte) const
+    {
+        return nr < eintraege.size() && eintraege[nr].size() == schritte;
+    }
+
     // Undoes (rueck) or redoes one step; grows `bereich` to hold what the
     // step left changed.
     void wende(Schritt &s, bool rueck, int &a, int &b, TextPuffer *q)
@@ -538,6 +561,13 @@ QString TextPuffer::text() const
 }
 
 QStringView TextPuffer::ganzerText() { return d->ganzerText(); }
+
+QStringView TextPuffer::stueck(int pos, int anzahl)
+{
+    pos = std::clamp(pos, 0, d->laenge());
+    anzahl = std::clamp(anzahl, 0, d->laenge() - pos);
+    return d->stueck(pos, anzahl);
+}
 
 QStringView TextPuffer::zeile(int zeile)
 {
@@ -720,11 +750,12 @@ TextPuffer::Bereich TextPuffer::rueckgaengig()
     const bool vorher = d->geaendert();
     d->gruppeOffen = false;
     d->verschmelzenOffen = false;
-    Eintrag &e = d->eintraege[size_t(--d->index)];
+    const size_t nr = size_t(--d->index);
+    const size_t schritte = d->eintraege[nr].size();
     int a = -1;
     int b = -1;
-    for (auto it = e.rbegin(); it != e.rend(); ++it)
-        d->wende(*it, true, a, b, this);
+    for (size_t k = schritte; k-- > 0 && d->unveraendert(nr, schritte);)
+        d->wende(d->eintraege[nr][k], true, a, b, this);
     if (d->geaendert() != vorher)
         emit geaendertStatus(d->geaendert());
     return {a, b - a};
@@ -739,11 +770,12 @@ TextPuffer::Bereich TextPuffer::wiederholen()
     const bool vorher = d->geaendert();
     d->gruppeOffen = false;
     d->verschmelzenOffen = false;
-    Eintrag &e = d->eintraege[size_t(d->index++)];
+    const size_t nr = size_t(d->index++);
+    const size_t schritte = d->eintraege[nr].size();
     int a = -1;
     int b = -1;
-    for (Schritt &s : e)
-        d->wende(s, false, a, b, this);
+    for (size_t k = 0; k < schritte && d->unveraendert(nr, schritte); ++k)
+        d->wende(d->eintraege[nr][k], false, a, b, this);
     if (d->geaendert() != vorher)
         emit geaendertStatus(d->geaendert());
     return {a, b - a};

@@ -17,6 +17,9 @@
 // types gets mark -1 ("the file's usual end"); joining two lines removes the
 // mark of the break that went away; splitting a line keeps the old break's
 // mark on the second part.
+//
+// Positions and line numbers outside the text are clamped to it. Slots
+// connected to the signals read the buffer but must not change it.
 
 #include <QObject>
 #include <QString>
@@ -46,17 +49,25 @@ public:
     // May move the gap (hence not const). Valid until the next change.
     QStringView ganzerText();
     QStringView zeile(int zeile);
+    // A piece of the text as one view (clamped), moving the gap only when it
+    // lies inside the piece: for the visible part of a very long line, where
+    // zeile() would move the gap across megabytes after every key press.
+    QStringView stueck(int pos, int anzahl);
 
     // Replaces the whole text (the string is taken, not copied: pass it with
     // std::move), without undo history, unmodified, all line marks -1.
+    // Emits geaendert(0, old length, new length), so views lay out anew.
     void setzeText(QString text);
-    void leere();                               // empty text, no history, unmodified
+    void leere();                               // empty text, no history, unmodified; as setzeText
 
     // --- Changes (each records undo and emits geaendert) ----------------
     // Replaces anzahl characters at pos with einfuegen (clamped to the text).
+    // einfuegen may be a view into this buffer (e.g. from zeile()).
     void ersetze(int pos, int anzahl, QStringView einfuegen);
     // Replaces every range [start, start + laenge) with ersatz in one pass
-    // over the text and as one undo step. starts ascending, not overlapping.
+    // over the text and as one undo step. starts ascending, not overlapping;
+    // a range that breaks this or lies outside the text is left out. Undo
+    // restores each range's own old text.
     // Emits geaendert once, for the span from the first to the last range.
     void ersetzeBereiche(const std::vector<int> &starts, int laenge, QStringView ersatz);
 
@@ -86,14 +97,17 @@ public:
     void setzeGeaendert(bool geaendert);        // false marks the current state as saved
 
     // --- Line marks ------------------------------------------------------
-    // One mark per line break (zeilenAnzahl() - 1 values) or an empty vector
-    // for "no marks" (then every mark reads -1).
+    // One mark per line break (zeilenAnzahl() - 1 values; a shorter vector
+    // is filled up with -1, a longer one cut) or an empty vector for "no
+    // marks" (then every mark reads -1). Changes the undo history never.
     void setzeZeilenMarken(std::vector<std::int8_t> marken);
     std::int8_t zeilenMarke(int zeile) const;   // mark of the break that ends the line
 
 signals:
     // pos: where the change starts; entfernt/eingefuegt: characters removed
-    // and inserted there (like QTextDocument::contentsChange).
+    // and inserted there (like QTextDocument::contentsChange). Emitted after
+    // every change, undo and redo (one per step of a group), and by
+    // setzeText() and leere(); the buffer already holds the new text.
     void geaendert(int pos, int entfernt, int eingefuegt);
     void geaendertStatus(bool geaendert);       // the modified flag changed
 

@@ -486,11 +486,40 @@ private slots:
         // A line of the buffer inserted into the buffer itself.
         p.ersetze(0, 0, p.zeile(2));
         QCOMPARE(p.text(), QStringLiteral("dreieins\nzw-ei\ndrei"));
+        // A piece: the gap moves out of it, not out of the whole line.
+        p.ersetze(12, 0, u"+");          // "dreieins\nzw-+ei\ndrei", gap behind '+'
+        QCOMPARE(p.stueck(10, 5).toString(), QStringLiteral("w-+ei"));
+        QCOMPARE(p.stueck(17, 100).toString(), QStringLiteral("rei"));
+        p.ersetze(13, 0, u"*");
+        QCOMPARE(p.text(), QStringLiteral("dreieins\nzw-+*ei\ndrei"));
         // Positions and lines outside are clamped.
         QCOMPARE(p.zeileVon(-5), 0);
         QCOMPARE(p.zeileVon(1000), 2);
         QCOMPARE(p.zeichen(p.laenge()), QChar());
-        QCOMPARE(p.abschnitt(18, 10), QStringLiteral("i"));
+        QCOMPARE(p.abschnitt(20, 10), QStringLiteral("i"));
+    }
+
+    // Deleting most of a big text gives the gap's memory back; the text,
+    // its lines and undo stay right through that.
+    void grosseLoeschung()
+    {
+        const QString alt = QStringLiteral("Zeile mit einigem Text darin.\n").repeated(200'000);
+        TextPuffer p;
+        p.setzeText(alt);
+        p.ersetze(1000, 0, u"x");        // the gap now sits near the start
+        p.ersetze(1001, int(alt.size()) - 2000, u"");
+        QString soll = alt;
+        soll.insert(1000, u'x').remove(1001, alt.size() - 2000);
+        vergleiche(p, soll);
+        p.ersetze(p.laenge(), 0, u"Ende");
+        vergleiche(p, soll + QStringLiteral("Ende"));
+        p.rueckgaengig();
+        p.rueckgaengig();
+        p.rueckgaengig();
+        vergleiche(p, alt);
+        p.wiederholen();
+        p.wiederholen();
+        vergleiche(p, soll);
     }
 
     void ohneRueckgaengig()

@@ -321,11 +321,11 @@ void TstTextAnsicht::ziehenWaehltUndRolltMit()
 
 void TstTextAnsicht::grosserTextWirdImHintergrundGezaehlt()
 {
-    // About 4 MB, lines of varying length, so that many wrap.
+    // About 12 MB, lines of varying length, so that many wrap.
     QString text;
-    text.reserve(4'200'000);
+    text.reserve(12'500'000);
     const QString worte = QStringLiteral("Lorem ipsum dolor sit amet, Größe über Äpfel und Übermaß ");
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 130000; ++i) {
         text += worte.left(10 + (i * 7) % 48);
         text += worte.repeated(i % 3);
         text += u'\n';
@@ -335,9 +335,20 @@ void TstTextAnsicht::grosserTextWirdImHintergrundGezaehlt()
     QSignalSpy fertig(a.get(), &TextAnsicht::anzeigeZeilenFertig);
     a->puffer().setzeText(text);
     QVERIFY(!a->anzeigeZeilenGenau());
-    // An edit while the count runs: a line break in the middle, one at the start.
-    a->puffer().ersetze(text.size() / 2, 0, u"\nneu ");
-    a->puffer().ersetze(3, 0, u"ein längeres eingefügtes Stück, das umbricht\n");
+    // Edits while the count runs, behind it and ahead of it: lines removed
+    // and added where the count has been, a line break where it has not.
+    // Waits until the count is past line 1000 (the count of display lines
+    // has grown by those lines' wrapped pieces), but not yet done.
+    const int weitere = int(erwarteteZeilen(text.left(a->puffer().zeilenAnfang(1000)), true, wrapBreite(*a),
+                                            testSchrift()).size()) - 1000;
+    QVERIFY(weitere > 100);
+    while (!a->anzeigeZeilenGenau() && a->anzeigeZeilenAnzahl() < a->puffer().zeilenAnzahl() + weitere)
+        QCoreApplication::processEvents();
+    QVERIFY(!a->anzeigeZeilenGenau());
+    TextPuffer &p = a->puffer();
+    p.ersetze(p.zeilenAnfang(5), p.zeilenAnfang(600) - p.zeilenAnfang(5), u"");
+    p.ersetze(3, 0, u"ein längeres eingefügtes Stück, das umbricht\n");
+    p.ersetze(p.laenge() / 2, 0, u"\nneu ");
     QVERIFY(fertig.wait(60000));
     QCOMPARE(fertig.count(), 1);
     QVERIFY(a->anzeigeZeilenGenau());

@@ -799,6 +799,7 @@ void TextPuffer::setzeGeaendert(bool geaendert)
     const bool vorher = d->geaendert();
     d->sauber = geaendert ? -1 : d->index;
     d->verschmelzenOffen = false;
+    d->gruppeOffen = false;     // later changes of an open group are a step of their own
     if (d->geaendert() != vorher)
         emit geaendertStatus(d->geaendert());
 }

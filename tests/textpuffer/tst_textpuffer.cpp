@@ -64,12 +64,12 @@ Marken nachAenderung(const QString &alt, const Marken &marken, int pos, int entf
     return m;
 }
 
-QString zufallsText(QRandomGenerator &z, int n)
+// Random text of n letters from buchstaben (line breaks among them).
+QString zufallsText(QRandomGenerator &z, const QString &buchstaben, int n)
 {
-    static const QString zeichen = QStringLiteral("aAbBäÄ \n\n");
     QString s;
     for (int i = 0; i < n; ++i)
-        s.append(zeichen[z.bounded(int(zeichen.size()))]);
+        s.append(buchstaben[z.bounded(int(buchstaben.size()))]);
     return s;
 }
 
@@ -83,9 +83,21 @@ private slots:
     // Thousands of mixed changes, undos, redos, groups and multi-range
     // replacements checked against a plain string, its line marks and a
     // history of snapshots.
+    void vergleichMitModell_data()
+    {
+        QTest::addColumn<quint32>("saat");
+        QTest::addColumn<QString>("buchstaben");
+        QTest::addRow("gemischt") << 4711u << QStringLiteral("aAbBäÄ \n\n");
+        QTest::addRow("viele leere Zeilen") << 17u << QStringLiteral("a\n\n\n");
+        QTest::addRow("lange Zeilen, einzelne Ersatzhälften") << 2024u << QStringLiteral("abcdefgh😀ijkl\n");
+    }
+
     void vergleichMitModell()
     {
-        QRandomGenerator z(4711);
+        QFETCH(quint32, saat);
+        QFETCH(QString, buchstaben);
+        QRandomGenerator z(saat);
+        const auto zufallsText = [&](QRandomGenerator &g, int n) { return ::zufallsText(g, buchstaben, n); };
         TextPuffer p;
         Mitschrift mit(p);
         QString start = zufallsText(z, 3000);
@@ -185,8 +197,10 @@ private slots:
             }
             const Zustand &soll = verlauf[size_t(index)];
             vergleiche(p, soll.text);
-            if (QTest::currentTestFailed())
-                QFAIL(qPrintable(QStringLiteral("nach Schritt %1").arg(schritt)));
+            if (QTest::currentTestFailed()) {
+                qWarning("nach Schritt %d", schritt);
+                return;
+            }
             QCOMPARE(markenVon(p), soll.marken);
             QCOMPARE(mit.text, soll.text);
             QCOMPARE(p.istGeaendert(), index != sauber);

@@ -1,5 +1,7 @@
 #include "TextPuffer.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -12,12 +14,18 @@ namespace {
 
 using Marken = std::vector<std::int8_t>;
 
-// A user's single character: one UTF-16 unit or a whole surrogate pair.
+// A user's single character: one UTF-16 unit, a surrogate pair or a letter
+// with its combining marks (one grapheme), as a key press types or deletes.
+constexpr int laengstesZeichen = 16;
+
 bool istEinZeichen(QStringView s)
 {
     if (s.size() == 1)
         return !s.front().isSurrogate();
-    return s.size() == 2 && s[0].isHighSurrogate() && s[1].isLowSurrogate();
+    if (s.isEmpty() || s.size() > laengstesZeichen)
+        return false;
+    QTextBoundaryFinder grenzen(QTextBoundaryFinder::Grapheme, s);
+    return grenzen.toNextBoundary() == s.size();
 }
 
 int zaehleUmbrueche(QStringView s)
@@ -616,7 +624,7 @@ void TextPuffer::ersetze(int pos, int anzahl, QStringView einfuegen)
     bool verschmolzen = false;
     if (Schritt *s = d->verschmelzbar(); s && s->art == Schritt::Art::Einfach) {
         const bool tippen = anzahl == 0 && istEinZeichen(einfuegen);
-        const bool loeschen = einfuegen.isEmpty() && anzahl <= 2 && istEinZeichen(d->abschnitt(pos, anzahl));
+        const bool loeschen = einfuegen.isEmpty() && anzahl <= laengstesZeichen && istEinZeichen(d->abschnitt(pos, anzahl));
         if (tippen && s->verschmelzung == V::Tippen && pos == s->pos + s->eingefuegt.size()) {
             d->ersetzeRoh(pos, 0, einfuegen, {}, nullptr);
             s->eingefuegt.append(einfuegen);

@@ -274,6 +274,10 @@ private slots:
             << "xyz" << QStringList{"0,3,a", "1,0,b"} << QStringList{"xyz"};
         QTest::addRow("eingefuegtes Stueck") << "" << QStringList{"0,0,ab", "2,0,c"} << QStringList{"ab", ""};
         QTest::addRow("Ersatzpaar als ein Zeichen") << "" << QStringList{"0,0,😀", "2,0,x"} << QStringList{""};
+        QTest::addRow("Rueckschritt ueber Buchstaben mit Akzent")
+            << "xe\u0301e\u0301" << QStringList{"3,2,", "1,2,"} << QStringList{"xe\u0301e\u0301"};
+        QTest::addRow("Buchstabe mit Akzent getippt") << "" << QStringList{"0,0,a", "1,0,o\u0308", "3,0,b"}
+                                                      << QStringList{""};
         QTest::addRow("Rueckschritt") << "abcd" << QStringList{"3,1,", "2,1,", "1,1,"} << QStringList{"abcd"};
         QTest::addRow("Entfernen") << "abcd" << QStringList{"1,1,", "1,1,"} << QStringList{"abcd"};
         QTest::addRow("Richtungswechsel trennt") << "abcdef" << QStringList{"4,1,", "3,1,", "3,1,"}

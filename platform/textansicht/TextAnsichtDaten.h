@@ -96,6 +96,9 @@ struct TextAnsicht::Daten
     // Wrap positions of text line z (offsets of its 2nd, 3rd ... display
     // line); keeps the count of the line in zeilen in step with them.
     const std::vector<int> &stellen(int z);
+    // The wrap positions of line z after a change at spalte inside it,
+    // from its wrap positions before.
+    std::vector<int> weiterGebrochen(int z, std::vector<int> stellen, int spalte);
     int anzeigeZeileVon(int pos);
     // Text line and index of the display line inside it.
     std::pair<int, int> findeAnzeigeZeile(int anzeigeZeile);

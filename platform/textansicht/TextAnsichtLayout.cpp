@@ -232,6 +232,8 @@ void TextAnsicht::Daten::geaendert(int pos, int entfernt, int eingefuegt)
                 stellenNeu.insert(it.key(), std::move(it.value()));
             else if (it.key() > z0 + kEntf)
                 stellenNeu.insert(it.key() + delta, std::move(it.value()));
+            else if (it.key() == z0 && kIns == 0 && kEntf == 0 && umbruch && !layoutFaellig)
+                stellenNeu.insert(z0, weiterGebrochen(z0, std::move(it.value()), spalte));
         }
         stellenSpeicher = std::move(stellenNeu);
         QHash<int, std::vector<std::pair<int, qreal>>> markenNeu;
@@ -291,6 +293,27 @@ void TextAnsicht::Daten::geaendert(int pos, int entfernt, int eingefuegt)
 }
 
 // --------------------------------------------------------------- display lines
+
+std::vector<int> TextAnsicht::Daten::weiterGebrochen(int z, std::vector<int> stellen, int spalte)
+{
+    // A break is decided at the first character that no longer fits: inside
+    // the display line it ends, or at the first character of the next one.
+    // Wrapping started afresh at a display line's start gives the same
+    // breaks as from the line's start. So the breaks up to the start of the
+    // display line two before the changed one still hold and wrapping goes
+    // on from there: a key press in a line of megabytes costs only the rest
+    // of that line.
+    const int index = int(std::upper_bound(stellen.begin(), stellen.end(), spalte) - stellen.begin());
+    const int behalten = std::max(index - 2, 0);
+    stellen.resize(size_t(behalten));
+    const int ab = behalten > 0 ? stellen.back() : 0;
+    const QStringView zeile = puffer.zeile(z);
+    std::vector<int> rest;
+    umbruchStellen(zeile.mid(ab), *mass, umbruchBreite, rest);
+    for (int r : rest)
+        stellen.push_back(ab + r);
+    return stellen;
+}
 
 const std::vector<int> &TextAnsicht::Daten::stellen(int z)
 {

@@ -170,6 +170,15 @@ void TstTextAnsicht::aenderungenHaltenAnzeigeZeilen_data()
     QTest::addRow("Bereich durch Zeilen ersetzt") << zeilen << 30 << 40 << "a\nb\nc " + zeilen << 300 << 300 - 40 + 6 + zeilen.size();
     QTest::addRow("langes Wort am Ende") << zeilen << zeilen.size() << 0 << QString(500, u'w') << 0 << 0;
     QTest::addRow("alles geloescht") << zeilen << 0 << zeilen.size() << "" << 100 << 0;
+    // One long wrapped line changed at and around its wrap positions.
+    const QString absatz = QStringLiteral("ab cdefgh ijk lmnopqrstu vw xyzäöü ").repeated(40) + "\nSchluss";
+    const int zweiteAnzeigeZeile = 33;      // near the start of the second display line at the views's width
+    for (int pos : {zweiteAnzeigeZeile - 1, zweiteAnzeigeZeile, zweiteAnzeigeZeile + 2, 300, 600}) {
+        QTest::addRow("langer Absatz, Leerzeichen bei %d", pos) << absatz << pos << 0 << " " << 0 << 0;
+        QTest::addRow("langer Absatz, Zeichen weg bei %d", pos) << absatz << pos << 1 << "" << 0 << 0;
+        QTest::addRow("langer Absatz, Wort bei %d", pos) << absatz << pos << 0 << "Donaudampfschiff" << 0 << 0;
+        QTest::addRow("langer Absatz, Leerzeichen ersetzt bei %d", pos) << absatz << pos << 3 << "x" << 0 << 0;
+    }
 }
 
 void TstTextAnsicht::aenderungenHaltenAnzeigeZeilen()

@@ -28,8 +28,11 @@ QList<int> zeilenanfaengeNurText(const RichEdit &e)
     auto *flaeche = qobject_cast<QAbstractScrollArea *>(e.focusTarget());
     const qreal breite = flaeche->viewport()->width() - 2 * seitenRand;
     int pos = 0;
-    for (const QString &zeile : zeilen) {
+    for (QString zeile : zeilen) {
         anfaenge.append(pos);
+        // A line separator is one character of a plain page's line, no break
+        // and no width (the word joiner is the same to Qt's layout).
+        zeile.replace(QChar::LineSeparator, QChar(0x2060));
         if (e.wordWrap() && !zeile.isEmpty()) {
             QTextLayout layout(zeile, e.editorFont());
             QTextOption option;

@@ -365,11 +365,10 @@ void TextAnsicht::paintEvent(QPaintEvent *e)
 
 void TextAnsicht::resizeEvent(QResizeEvent *e)
 {
+    // Called for the viewport's resizes too (a scroll bar that comes or
+    // goes), as QAbstractScrollArea passes them on.
     QAbstractScrollArea::resizeEvent(e);
-    if (d->umbruch && !d->layoutFaellig && std::abs(d->wrapBreite() - d->umbruchBreite) > 0.5)
-        d->planeLayout();
-    else
-        d->aktualisiereBalken();
+    d->groesseGeaendert();
 }
 
 void TextAnsicht::scrollContentsBy(int, int)

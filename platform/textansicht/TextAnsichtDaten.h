@@ -79,6 +79,7 @@ struct TextAnsicht::Daten
 
     // --- Layout work (TextAnsichtLayout.cpp) -------------------------------
     void planeLayout();
+    void groesseGeaendert();        // the viewport's size changed
     void sichereLayout();
     void starteLayout();
     void starteDurchlauf();

@@ -97,6 +97,15 @@ void TextAnsicht::Daten::aktualisiereBalken()
 
 // --------------------------------------------------------------- relayout
 
+void TextAnsicht::Daten::groesseGeaendert()
+{
+    // Another width wraps anew; another height changes only the scroll range.
+    if (umbruch && !layoutFaellig && std::abs(wrapBreite() - umbruchBreite) > 0.5)
+        planeLayout();
+    else
+        aktualisiereBalken();
+}
+
 void TextAnsicht::Daten::planeLayout()
 {
     if (!layoutFaellig)
@@ -264,6 +273,7 @@ void TextAnsicht::Daten::geaendert(int pos, int entfernt, int eingefuegt)
             if (eingefuegt > sofortGrenze) {
                 // A big insertion: count (or measure) everything again in
                 // the background rather than freezing here.
+                breitenGueltig = false;
                 starteDurchlauf();
             } else {
                 for (int z = z0; z <= z0 + kIns; ++z) {

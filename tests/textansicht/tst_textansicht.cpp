@@ -34,6 +34,8 @@ std::unique_ptr<TextAnsicht> neueAnsicht(const QString &text, bool umbruch, QSiz
         return nullptr;
     a->puffer().setzeText(text);
     a->setzeUmbruch(umbruch);
+    // Scroll bars that come or go resize the viewport from the event loop.
+    QCoreApplication::processEvents();
     return a;
 }
 
@@ -126,6 +128,9 @@ void TstTextAnsicht::anzeigeZeilenWieZeilenMass_data()
         QTest::addRow("leer, %s", art) << QString() << umbruch;
         QTest::addRow("nur Zeilenumbrueche, %s", art) << QStringLiteral("\n\n\n") << umbruch;
         QTest::addRow("Absatz, %s", art) << absatz << umbruch;
+        // Fits the height unwrapped; wrapped it needs the scroll bar, which
+        // narrows the viewport.
+        QTest::addRow("Absaetze, %s", art) << (absatz + u'\n').repeated(8) << umbruch;
         QTest::addRow("gemischt, %s", art) << gemischt << umbruch;
         QTest::addRow("Ersatzpaare, Akzente, rechts-nach-links, %s", art) << besondere << umbruch;
     }

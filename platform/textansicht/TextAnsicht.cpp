@@ -131,28 +131,37 @@ QString TextAnsicht::auswahlText() const
     return d->puffer.abschnitt(auswahlAnfang(), auswahlEnde() - auswahlAnfang());
 }
 
+bool TextAnsicht::Daten::waehle(int a, int p)
+{
+    sichereLayout();
+    const int n = puffer.laenge();
+    a = std::clamp(a, 0, n);
+    p = std::clamp(p, 0, n);
+    const bool bewegt = a != anker || p != position;
+    anker = a;
+    position = p;
+    // A moved caret shows at once and blinks from there.
+    caretAn = true;
+    if (blinker->isActive())
+        blinker->start();
+    q->viewport()->update();
+    return bewegt;
+}
+
 void TextAnsicht::setzeAuswahl(int anker, int position)
 {
-    d->sichereLayout();
-    const int n = d->puffer.laenge();
-    anker = std::clamp(anker, 0, n);
-    position = std::clamp(position, 0, n);
-    const bool bewegt = anker != d->anker || position != d->position;
-    d->anker = anker;
-    d->position = position;
-    // A moved caret shows at once and blinks from there.
-    d->caretAn = true;
-    if (d->blinker->isActive())
-        d->blinker->start();
+    const bool bewegt = d->waehle(anker, position);
     zeigeCaret();
-    viewport()->update();
     if (bewegt)
         emit caretBewegt();
 }
 
 void TextAnsicht::waehleAlles()
 {
-    setzeAuswahl(0, d->puffer.laenge());
+    // The view stays where it is, as in common editors: selecting all is
+    // no reason to jump to the end of a long text.
+    if (d->waehle(0, d->puffer.laenge()))
+        emit caretBewegt();
 }
 
 void TextAnsicht::ersetzeAuswahl(QStringView text)

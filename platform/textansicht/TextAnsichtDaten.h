@@ -77,6 +77,9 @@ struct TextAnsicht::Daten
     QElapsedTimer seitDoppelklick;
     QPoint doppelklickPunkt;
 
+    // Sets anker and position (clamped) without scrolling; true when they moved.
+    bool waehle(int a, int p);
+
     // --- Layout work (TextAnsichtLayout.cpp) -------------------------------
     void planeLayout();
     void groesseGeaendert();        // the viewport's size changed

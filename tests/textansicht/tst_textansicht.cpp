@@ -21,7 +21,7 @@ QFont testSchrift()
     return f;
 }
 
-constexpr qreal rand = 4.0;          // the view's margin
+constexpr qreal randBreite = 4.0;          // the view's margin
 constexpr qreal tab = 80.0;
 
 std::unique_ptr<TextAnsicht> neueAnsicht(const QString &text, bool umbruch, QSize groesse = {400, 300})
@@ -71,7 +71,7 @@ std::vector<std::pair<int, int>> gezeigteZeilen(const TextAnsicht &a)
 
 qreal wrapBreite(const TextAnsicht &a)
 {
-    return a.viewport()->width() - 2 * rand;
+    return a.viewport()->width() - 2 * randBreite;
 }
 
 QPoint mitte(const TextAnsicht &a, int pos)
@@ -108,6 +108,7 @@ private slots:
     void umbruchBehaeltCaret();
     void ersetzenIstEinRueckgaengigSchritt();
     void auswahlInHervorhebungsfarbe();
+    void rechtsNachLinksAmLinkenRand();
 };
 
 // ---------------------------------------------------------------- display lines
@@ -418,7 +419,21 @@ void TstTextAnsicht::langeEinzelzeile()
     QCOMPARE(a->position(), n + 4);
     QVERIFY(QRectF(v->rect()).contains(a->zeichenRechteck(n + 4)));
     QCOMPARE(a->puffer().zeilenAnzahl(), 1);
-    QCOMPARE(a->grab().isNull(), false);
+    // An insertion in the middle moves everything behind it (tab stops
+    // included): clicks behind it still land where aimed.
+    a->puffer().ersetze(n / 2, 0, u"XYZ\tä");
+    const QString neu = a->puffer().text();
+    const ZeichenBreiten mass(testSchrift(), tab);
+    for (int ziel : {n / 2 + 5, n / 2 + 4000, n - 3}) {
+        a->setzeCaret(ziel);
+        QTest::mouseClick(v, Qt::LeftButton, Qt::NoModifier, mitte(*a, ziel));
+        QCOMPARE(a->position(), ziel);
+        if (!umbruch) {
+            // And the text is drawn where it belongs.
+            const qreal x = randBreite - a->horizontalScrollBar()->value() + mass.breiteVon(QStringView(neu).left(ziel));
+            QVERIFY2(qAbs(a->zeichenRechteck(ziel).x() - x) < 2.0, qPrintable(QString::number(ziel)));
+        }
+    }
 }
 
 void TstTextAnsicht::umbruchBehaeltCaret()
@@ -454,6 +469,17 @@ void TstTextAnsicht::ersetzenIstEinRueckgaengigSchritt()
     QCOMPARE(a->position(), 10);
     a->waehleAlles();
     QCOMPARE(a->auswahlText(), QStringLiteral("Hallo Welt"));
+
+    // Selecting all of a long text leaves the view where it is.
+    a->puffer().setzeText(QStringLiteral("Zeile\n").repeated(500));
+    a->setzeCaret(a->puffer().zeilenAnfang(100));
+    const int oben = a->verticalScrollBar()->value();
+    QVERIFY(oben > 0);
+    QSignalSpy bewegt(a.get(), &TextAnsicht::caretBewegt);
+    a->waehleAlles();
+    QCOMPARE(bewegt.count(), 1);
+    QCOMPARE(a->verticalScrollBar()->value(), oben);
+    QCOMPARE(a->auswahlEnde(), a->puffer().laenge());
 }
 
 // ---------------------------------------------------------------- painting
@@ -491,6 +517,29 @@ void TstTextAnsicht::auswahlInHervorhebungsfarbe()
     QCOMPARE(zaehle(gewaehlt, istSchrift), 0);
     QCOMPARE(zaehle(frei, istHervor), 0);
     QVERIFY(zaehle(frei, istSchrift) > 10);
+}
+
+void TstTextAnsicht::rechtsNachLinksAmLinkenRand()
+{
+    // An Arabic line starts at the right end of its text and is drawn from
+    // the left margin on, like every line of a left-to-right page.
+    const QString arabisch = QStringLiteral("سلام دنیا");
+    auto a = neueAnsicht("abc\n" + arabisch, false);
+    QVERIFY(a);
+    const int anfang = 4, ende = 4 + int(arabisch.size());
+    const QRectF r0 = a->zeichenRechteck(anfang), r1 = a->zeichenRechteck(ende);
+    QVERIFY(r0.x() > r1.x());
+    QVERIFY(qAbs(r1.x() - randBreite) < 1.0);
+    QVERIFY(r0.x() < 200);
+    const QImage bild = a->viewport()->grab().toImage();
+    int dunkel = 0;
+    for (int y = int(r0.top()); y < int(r0.bottom()); ++y)
+        for (int x = int(r1.x()); x < int(r0.x()); ++x)
+            dunkel += qGray(bild.pixel(x, y)) < 128 ? 1 : 0;
+    QVERIFY(dunkel > 20);
+    // A click just right of the line's right end lands at its start.
+    QTest::mouseClick(a->viewport(), Qt::LeftButton, Qt::NoModifier, QPointF(r0.x() + 3, r0.center().y()).toPoint());
+    QCOMPARE(a->position(), anfang);
 }
 
 QTEST_MAIN(TstTextAnsicht)

@@ -350,13 +350,18 @@ std::pair<int, int> TextAnsicht::Daten::findeAnzeigeZeile(int anzeigeZeile)
     // A line not yet counted by the background pass counts as one display
     // line; measuring it corrects the count, which may move the display
     // line to another text line: look again until the lines agree.
-    for (;;) {
+    // Each round makes one more line exact; the bound only guards against
+    // a count that could never settle.
+    std::pair<int, int> gefunden{0, 0};
+    for (int runde = 0; runde < 1000; ++runde) {
         const auto [z, i] = zeilen.finde(anzeigeZeile);
         const int vorher = zeilen.anzahl(z);
         const int n = int(stellen(z).size()) + 1;
-        if (n == vorher)
-            return {z, std::min(i, n - 1)};
+        gefunden = {z, std::min(i, n - 1)};
+        if (n == vorher || z >= zeilen.zeilen())
+            break;
     }
+    return gefunden;
 }
 
 int TextAnsicht::Daten::anzeigeZeileVon(int pos)

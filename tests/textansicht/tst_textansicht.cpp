@@ -109,6 +109,7 @@ private slots:
     void ersetzenIstEinRueckgaengigSchritt();
     void auswahlInHervorhebungsfarbe();
     void rechtsNachLinksAmLinkenRand();
+    void caretNurMitFokus();
 };
 
 // ---------------------------------------------------------------- display lines
@@ -540,6 +541,29 @@ void TstTextAnsicht::rechtsNachLinksAmLinkenRand()
     // A click just right of the line's right end lands at its start.
     QTest::mouseClick(a->viewport(), Qt::LeftButton, Qt::NoModifier, QPointF(r0.x() + 3, r0.center().y()).toPoint());
     QCOMPARE(a->position(), anfang);
+}
+
+void TstTextAnsicht::caretNurMitFokus()
+{
+    auto a = neueAnsicht(QStringLiteral("    \n    "), false);
+    QVERIFY(a);
+    a->activateWindow();
+    a->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(a.get()));
+    QTRY_VERIFY(a->hasFocus());
+    a->setzeCaret(7);
+    const auto dunkleBeimCaret = [&a] {
+        const QImage bild = a->viewport()->grab().toImage();
+        const QRect r = a->zeichenRechteck(7).toAlignedRect().adjusted(-1, 0, 1, 0);
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += qGray(bild.pixel(x, y)) < 128 ? 1 : 0;
+        return n;
+    };
+    QVERIFY(dunkleBeimCaret() >= int(a->zeichenRechteck(7).height()) - 1);
+    a->clearFocus();
+    QCOMPARE(dunkleBeimCaret(), 0);
 }
 
 QTEST_MAIN(TstTextAnsicht)

@@ -9,7 +9,9 @@
 // further runs on memory the process already holds. Every case runs in a child process of its own, so the peak
 // memory reported (beyond the generated input) belongs to that case alone.
 // Finally it reads and saves a file of the largest size in the temporary
-// folder (TMPDIR), including the flush to disk.
+// folder (TMPDIR), including the flush to disk, and measures a whole save of
+// a page's text (encoding streamed into the file, atomic replace) beside the
+// floor: write() and fsync() of the same bytes into an existing file.
 
 #include "Dateien.h"
 #include "TextCodec.h"
@@ -19,7 +21,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <climits>
 #include <functional>
 #include <malloc.h>
@@ -212,6 +216,70 @@ int messeDateien(qsizetype groesse)
     return gelesen == bytes ? 0 : 1;
 }
 
+// The floor of a save: the bytes written over an existing file and flushed.
+double schreibeRoh(const QByteArray &pfad, const QByteArray &bytes)
+{
+    QElapsedTimer uhr;
+    uhr.start();
+    const int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    qsizetype geschrieben = 0;
+    while (fd >= 0 && geschrieben < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + geschrieben, size_t(bytes.size() - geschrieben));
+        if (n <= 0)
+            break;
+        geschrieben += n;
+    }
+    ::fsync(fd);
+    ::close(fd);
+    return uhr.nsecsElapsed() / 1e6;
+}
+
+double median(QList<double> werte)
+{
+    std::sort(werte.begin(), werte.end());
+    return werte.isEmpty() ? 0 : werte[werte.size() / 2];
+}
+
+// A page's save as the program does it: the text as the editor holds it
+// (lines joined by '\n', a final break as an empty last line, no list of
+// line ends where all are the same), streamed through kodiere() into
+// speichereDatei(); beside it the one-shot kodiere() and the floor.
+int messeSpeichern(const Fall &fall, qsizetype groesse)
+{
+    const QByteArray bytes = fall.erzeuge(groesse);
+    DekodierterText d = dekodiere(bytes);
+    if (d.zeilenenden.last() != Zeilenende::Keins)
+        d.text.append(u'\n');
+    const QList<Zeilenende> enden;
+
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("seite.txt"));
+    const QByteArray boden = QFile::encodeName(ordner.filePath(QStringLiteral("boden.txt")));
+    speichereDatei(pfad, bytes);
+    schreibeRoh(boden, bytes);
+
+    constexpr int laeufe = 7;
+    QList<double> roh, stueckweise, amStueck;
+    double stueckweiseKalt = 0;
+    for (int lauf = 0; lauf < laeufe; ++lauf) {
+        roh.append(schreibeRoh(boden, bytes));
+        QElapsedTimer uhr;
+        uhr.start();
+        speichereDatei(pfad, [&](const Dateiziel &ziel) { kodiere(d.text, enden, d.format, ziel); });
+        (lauf == 0 ? stueckweiseKalt : stueckweise.emplace_back()) = uhr.nsecsElapsed() / 1e6;
+        uhr.restart();
+        speichereDatei(pfad, kodiere(d.text, enden, d.format));
+        amStueck.append(uhr.nsecsElapsed() / 1e6);
+    }
+    QFile f(pfad);
+    const bool gleich = f.open(QIODevice::ReadOnly) && f.readAll() == bytes;
+    std::printf("| %-44s | %4.0f | %8.1f | %8.1f | %8.1f | %8.1f | %5.2f x | %-6s |\n", fall.name, groesse / 1048576.0,
+                median(roh), stueckweiseKalt, median(stueckweise), median(amStueck),
+                median(stueckweise) / median(roh), gleich ? "ja" : "NEIN");
+    std::fflush(stdout);
+    return gleich ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -236,5 +304,13 @@ int main(int argc, char **argv)
             fehler += imKind([&] { return messeFall(fall, groesse); });
     }
     fehler += imKind([&] { return messeDateien(groessen.last()); });
+
+    std::printf("\nSpeichern einer Seite (%s, Median von 7 Läufen; stückweise kalt = erster Lauf):\n",
+                qPrintable(QDir::tempPath()));
+    std::printf("| %-44s | %4s | %8s | %8s | %8s | %8s | %7s | %-6s |\n", "Fall", "MB", "w+fsync", "stk kalt",
+                "stückw.", "am Stück", "/Boden", "gleich");
+    std::printf("|%s|\n", QByteArray(112, '-').constData());
+    for (const Fall &fall : faelle)
+        fehler += imKind([&] { return messeSpeichern(fall, groessen.first()); });
     return fehler == 0 ? 0 : 1;
 }

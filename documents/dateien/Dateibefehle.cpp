@@ -160,46 +160,57 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
         editor.plainDocument()->setzeZeilenMarken(std::move(marken));
 }
 
-QByteArray Dateibefehle::alsText(RichEdit &editor, Seitendatei &d)
+void Dateibefehle::alsText(RichEdit &editor, Seitendatei &d, const QString &ziel)
 {
     QString text;
-    QStringView inhalt;
     QList<Zeilenende> enden;
-    if (TextPuffer *puffer = editor.plainDocument()) {
-        inhalt = puffer->ganzerText();
-        if (d.gemischteEnden) {
-            // Every line's own break: a line end of its kind, or a paragraph
-            // separator that goes back into the text as the character it was.
-            text.reserve(inhalt.size());
-            const int zeilen = puffer->zeilenAnzahl();
-            for (int z = 0; z < zeilen; ++z) {
-                const int anfang = puffer->zeilenAnfang(z);
-                text += inhalt.mid(anfang, puffer->zeilenLaenge(z));
-                if (z + 1 == zeilen)
-                    break;
-                const int marke = puffer->zeilenMarke(z);
-                if (marke == AbsatztrennerZustand) {
-                    text += QChar::ParagraphSeparator;
-                    continue;
-                }
-                const bool bekannt = marke >= int(Zeilenende::LF) && marke <= int(Zeilenende::CR);
-                enden.append(bekannt ? Zeilenende(marke) : d.format.standardEnde);
-                text += u'\n';
-            }
-            enden.append(Zeilenende::Keins);
-            inhalt = text;
+    // The text to write as one view: a plain page's own buffer where its
+    // lines share one line end, else a copy put together in text.
+    const auto inhalt = [&]() -> QStringView {
+        text.clear();
+        enden.clear();
+        TextPuffer *puffer = editor.plainDocument();
+        if (!puffer) {
+            // Object and table marks of a rich page are no characters of the text.
+            text = editor.text();
+            text.remove(QChar::ObjectReplacementCharacter);
+            text.remove(QChar(0xFDD0));
+            text.remove(QChar(0xFDD1));
+            return text;
         }
-    } else {
-        // Object and table marks of a rich page are no characters of the text.
-        text = editor.text();
-        text.remove(QChar::ObjectReplacementCharacter);
-        text.remove(QChar(0xFDD0));
-        text.remove(QChar(0xFDD1));
-        inhalt = text;
-    }
+        const QStringView ganz = puffer->ganzerText();
+        if (!d.gemischteEnden)
+            return ganz;
+        // Every line's own break: a line end of its kind, or a paragraph
+        // separator that goes back into the text as the character it was.
+        text.reserve(ganz.size());
+        const int zeilen = puffer->zeilenAnzahl();
+        for (int z = 0; z < zeilen; ++z) {
+            const int anfang = puffer->zeilenAnfang(z);
+            text += ganz.mid(anfang, puffer->zeilenLaenge(z));
+            if (z + 1 == zeilen)
+                break;
+            const int marke = puffer->zeilenMarke(z);
+            if (marke == AbsatztrennerZustand) {
+                text += QChar::ParagraphSeparator;
+                continue;
+            }
+            const bool bekannt = marke >= int(Zeilenende::LF) && marke <= int(Zeilenende::CR);
+            enden.append(bekannt ? Zeilenende(marke) : d.format.standardEnde);
+            text += u'\n';
+        }
+        enden.append(Zeilenende::Keins);
+        return text;
+    };
+    // The bytes go into the file as they are encoded; a character the
+    // encoding cannot hold stops the save before the old file is touched.
+    const auto speichere = [&](const TextFormat &format) {
+        const QStringView ansicht = inhalt();
+        speichereDatei(ziel, [&](const Dateiziel &datei) { kodiere(ansicht, enden, format, datei); });
+    };
     TextFormat format = d.format;
     try {
-        return kodiere(inhalt, enden, format);
+        speichere(format);
     } catch (const NichtKodierbar &n) {
         // UTF-8 holds every character but a lone surrogate: nothing to offer then.
         if (format.kodierung == Kodierung::Utf8)
@@ -212,9 +223,10 @@ QByteArray Dateibefehle::alsText(RichEdit &editor, Seitendatei &d)
         format.kodierung = Kodierung::Utf8;
         format.bom = false;
         format.restbyte.clear();
-        QByteArray bytes = kodiere(inhalt, enden, format);
+        // The view is taken anew after the question, as the dialog's event
+        // loop ran in between.
+        speichere(format);
         d.format = format;
-        return bytes;
     }
 }
 
@@ -240,10 +252,9 @@ QByteArray Dateibefehle::alsRtf(RichEdit &editor)
 
 void Dateibefehle::schreibe(RichEdit &editor, const QString &pfad)
 {
-    const bool rtf = istRtfName(pfad);
-    QByteArray bytes;
-    if (rtf) {
-        bytes = alsRtf(editor);
+    if (istRtfName(pfad)) {
+        const QByteArray bytes = alsRtf(editor);
+        speichereDatei(lokalerPfad(pfad), bytes);
     } else {
         if (editor.richDocument() && traegtFormatierung(*editor.richDocument())) {
             const QString frageText =
@@ -254,13 +265,9 @@ void Dateibefehle::schreibe(RichEdit &editor, const QString &pfad)
                 throw SpeichernAbgelehnt();
         }
         Seitendatei kopie = datei(editor);
-        bytes = alsText(editor, kopie);
-        speichereDatei(lokalerPfad(pfad), bytes);
+        alsText(editor, kopie, lokalerPfad(pfad));
         datei(editor).format = kopie.format;
-        fertigGespeichert(editor, pfad);
-        return;
     }
-    speichereDatei(lokalerPfad(pfad), bytes);
     fertigGespeichert(editor, pfad);
 }
 

@@ -71,7 +71,10 @@ private:
     Seitendatei &datei(const RichEdit &editor);
     void lade(RichEdit &editor, const QString &pfad);
     void schreibe(RichEdit &editor, const QString &pfad);
-    QByteArray alsText(RichEdit &editor, Seitendatei &d);
+    // Writes the page as plain text into the local file ziel, encoded while
+    // it is written; asks before falling back to UTF-8 for a character the
+    // file's encoding cannot hold, and records that in d.
+    void alsText(RichEdit &editor, Seitendatei &d, const QString &ziel);
     QByteArray alsRtf(RichEdit &editor);
     void fertigGespeichert(RichEdit &editor, const QString &pfad);
     void waehleSeite(int index);

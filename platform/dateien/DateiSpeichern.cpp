@@ -143,6 +143,11 @@ void ordnerAufPlatte(const QByteArray &ordner)
 
 void speichereDatei(const QString &path, const QByteArray &bytes)
 {
+    speichereDatei(path, [&bytes](const Dateiziel &ziel) { ziel(bytes.constData(), bytes.size()); });
+}
+
+void speichereDatei(const QString &path, const std::function<void(const Dateiziel &)> &inhalt)
+{
     if (path.isEmpty())
         kannNichtErstellen(path);
     const std::optional<QByteArray> gefunden = folgeVerweisen(QFile::encodeName(path));
@@ -163,6 +168,9 @@ void speichereDatei(const QString &path, const QByteArray &bytes)
         if (::faccessat(AT_FDCWD, ziel.constData(), W_OK, AT_EACCESS) != 0)
             kannNichtErstellen(path);
         if (::faccessat(AT_FDCWD, ordner.constData(), W_OK | X_OK, AT_EACCESS) != 0 && errno == EACCES) {
+            // The old content is only touched once the new one is complete.
+            QByteArray bytes;
+            inhalt([&bytes](const char *daten, qsizetype laenge) { bytes.append(daten, laenge); });
             schreibeAnOrt(path, ziel, bytes);
             return;
         }
@@ -181,7 +189,13 @@ void speichereDatei(const QString &path, const QByteArray &bytes)
         if (::fchmod(datei.handle(), alt.st_mode & 07777) != 0)
             kannNichtErstellen(path);
     }
-    if (datei.write(bytes) != bytes.size() || !datei.flush() || ::fsync(datei.handle()) != 0)
+    // Each piece goes into the temporary file as it comes. An exception
+    // from inhalt leaves that file uncommitted: QSaveFile removes it.
+    inhalt([&datei](const char *daten, qsizetype laenge) {
+        if (datei.write(daten, laenge) != laenge)
+            speichernMisslungen();
+    });
+    if (!datei.flush() || ::fsync(datei.handle()) != 0)
         speichernMisslungen();   // the temporary file is removed, the old file stays
     if (!datei.commit()) {
         if (datei.error() == QFileDevice::RenameError)

@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The whole content of a regular file. Throws Fehler with
 // "Datei <path> kann nicht gelesen werden" when the file is missing,
 // unreadable, a folder or no regular file (a pipe or device would block or
@@ -24,3 +26,14 @@ QByteArray leseDatei(const QString &path);
 // file, read-only file system, the name is a folder) or "Das Speichern des Streams ist mißlungen"
 // when writing the content fails (for example a full disk).
 void speichereDatei(const QString &path, const QByteArray &bytes);
+
+// Receives the bytes of the new content piece by piece, in order.
+using Dateiziel = std::function<void(const char *daten, qsizetype laenge)>;
+
+// The same, for content made while it is written: inhalt hands its bytes to
+// the Dateiziel it is given, and they go on into the temporary file at once,
+// so no buffer of the whole content is needed. Whatever inhalt throws leaves
+// the old file untouched (the temporary file is dropped) and goes on to the
+// caller unchanged. Only where the file has to be overwritten in place is the
+// whole content collected first.
+void speichereDatei(const QString &path, const std::function<void(const Dateiziel &)> &inhalt);

@@ -1,11 +1,14 @@
 #include "TextCodec.h"
 
+#include "Bloecke.h"
 #include "Utf8.h"
 #include "Windows1252.h"
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -116,17 +119,6 @@ void zeilenTrennen(QString text, DekodierterText &ergebnis)
     ergebnis.format.standardEnde = enden.first() == Zeilenende::Keins ? Zeilenende::LF : enden.first();
 }
 
-int einheitenProEnde(Zeilenende e)
-{
-    switch (e) {
-    case Zeilenende::Keins: return 0;
-    case Zeilenende::CRLF: return 2;
-    case Zeilenende::LF:
-    case Zeilenende::CR: return 1;
-    }
-    return 0;
-}
-
 // Index of the first code unit of text that k cannot hold, or -1.
 qsizetype erstePositionNichtKodierbar(QStringView text, Kodierung k)
 {
@@ -150,60 +142,139 @@ char32_t zeichenAn(QStringView text, qsizetype i)
     return c;
 }
 
-// Bytes of one code unit in the encoding; for UTF-8 only of ASCII units.
-int bytesProEinheit(Kodierung k)
-{
-    return (k == Kodierung::Utf16LE || k == Kodierung::Utf16BE) ? 2 : 1;
-}
-
-class Schreiber
+// Collects encoded bytes in a buffer of its own and hands them on whenever
+// a piece is full. The encoder writes straight into the buffer: it may go
+// past the piece's end by what one step writes (a block of the fast path, a
+// character, a line end), for which the buffer keeps room.
+class StueckPuffer
 {
 public:
-    Schreiber(Kodierung k, char *ziel) : m_kodierung(k), m_ziel(ziel) {}
+    static constexpr qsizetype reserve = 64;
 
-    void text(QStringView t)
+    StueckPuffer(const Bytesziel &ziel, qsizetype stueckGroesse)
+        : m_ziel(ziel), m_groesse(std::max<qsizetype>(stueckGroesse, 1)),
+          m_puffer(new char[size_t(m_groesse + reserve)])
     {
-        switch (m_kodierung) {
-        case Kodierung::Utf8:
-            m_ziel = utf8::schreibe(t, m_ziel);
-            break;
-        case Kodierung::Utf16LE:
-            qToLittleEndian<char16_t>(t.utf16(), t.size(), m_ziel);
-            m_ziel += t.size() * 2;
-            break;
-        case Kodierung::Utf16BE:
-            qToBigEndian<char16_t>(t.utf16(), t.size(), m_ziel);
-            m_ziel += t.size() * 2;
-            break;
-        case Kodierung::Windows1252:
-            windows1252::kodiere(t.utf16(), t.size(), m_ziel);
-            m_ziel += t.size();
-            break;
+    }
+
+    char *anfang() const { return m_puffer.get(); }
+    const char *grenze() const { return m_puffer.get() + m_groesse; }
+
+    // Hands on the bytes from the start up to z; returns where to go on writing.
+    char *weiter(char *z)
+    {
+        if (z > anfang())
+            m_ziel(anfang(), z - anfang());
+        return anfang();
+    }
+
+    char *roh(const QByteArray &bytes, char *z)
+    {
+        for (const char b : bytes) {
+            if (z >= grenze())
+                z = weiter(z);
+            *z++ = b;
         }
+        return z;
     }
-
-    void ende(Zeilenende e)
-    {
-        switch (e) {
-        case Zeilenende::Keins: break;
-        case Zeilenende::LF: text(u"\n"); break;
-        case Zeilenende::CRLF: text(u"\r\n"); break;
-        case Zeilenende::CR: text(u"\r"); break;
-        }
-    }
-
-    void roh(const QByteArray &bytes)
-    {
-        std::memcpy(m_ziel, bytes.constData(), bytes.size());
-        m_ziel += bytes.size();
-    }
-
-    char *position() const { return m_ziel; }
 
 private:
-    Kodierung m_kodierung;
-    char *m_ziel;
+    const Bytesziel &m_ziel;
+    qsizetype m_groesse;
+    std::unique_ptr<char[]> m_puffer;
 };
+
+using textcodec::BlockArt;
+
+template<BlockArt art>
+char *schreibeEnde(Zeilenende e, char *z)
+{
+    using textcodec::schreibeEinfach;
+    switch (e) {
+    case Zeilenende::Keins: return z;
+    case Zeilenende::LF: return schreibeEinfach<art>(u'\n', z);
+    case Zeilenende::CRLF: return schreibeEinfach<art>(u'\n', schreibeEinfach<art>(u'\r', z));
+    case Zeilenende::CR: return schreibeEinfach<art>(u'\r', z);
+    }
+    return z;
+}
+
+// A character that the fast path leaves to the encoder: in UTF-8 anything
+// beyond ASCII, in Windows-1252 what its table maps. Moves i past it.
+template<BlockArt art>
+char *schreibeZeichen(QStringView text, qsizetype &i, char *z, Kodierung k)
+{
+    const char16_t *p = text.utf16();
+    const char16_t c = p[i];
+    if constexpr (art == BlockArt::Latin1) {
+        const int byte = windows1252::byteFuer(c);
+        if (byte < 0)
+            throw NichtKodierbar(zeichenAn(text, i), i, k);
+        *z++ = char(byte);
+        ++i;
+        return z;
+    } else {
+        auto *u = reinterpret_cast<uchar *>(z);
+        if (c < 0x80) {
+            *u++ = uchar(c);
+        } else if (c < 0x800) {
+            *u++ = uchar(0xC0 | (c >> 6));
+            *u++ = uchar(0x80 | (c & 0x3F));
+        } else if (istHoch(c) || istTief(c)) {
+            if (!istHoch(c) || i + 1 >= text.size() || !istTief(p[i + 1]))
+                throw NichtKodierbar(c, i, k);
+            const char32_t cp = QChar::surrogateToUcs4(c, p[i + 1]);
+            *u++ = uchar(0xF0 | (cp >> 18));
+            *u++ = uchar(0x80 | ((cp >> 12) & 0x3F));
+            *u++ = uchar(0x80 | ((cp >> 6) & 0x3F));
+            *u++ = uchar(0x80 | (cp & 0x3F));
+            ++i;
+        } else {
+            *u++ = uchar(0xE0 | (c >> 12));
+            *u++ = uchar(0x80 | ((c >> 6) & 0x3F));
+            *u++ = uchar(0x80 | (c & 0x3F));
+        }
+        ++i;
+        return reinterpret_cast<char *>(u);
+    }
+}
+
+// Encodes the lines of text with their ends into the buffer, handing on a
+// piece whenever one is full. '\n' needs a step of its own only where a line
+// end other than LF is written or the lines' own ends are given.
+template<BlockArt art>
+char *kodiereText(QStringView text, const QList<Zeilenende> &enden, Zeilenende zwischenEnde, Kodierung k,
+                  StueckPuffer &puffer, char *z)
+{
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    const bool umbruchBesonders = !enden.isEmpty() || zwischenEnde != Zeilenende::LF;
+    qsizetype zeile = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        if (z >= puffer.grenze())
+            z = puffer.weiter(z);
+        i = textcodec::schreibeBloecke<art>(p, i, n, z, puffer.grenze(), umbruchBesonders);
+        if (i >= n || z >= puffer.grenze())
+            continue;
+        const char16_t c = p[i];
+        if (c == u'\n' && umbruchBesonders) {
+            const Zeilenende e = zeile < enden.size() ? enden[zeile] : Zeilenende::Keins;
+            z = schreibeEnde<art>(e == Zeilenende::Keins ? zwischenEnde : e, z);
+            ++zeile;
+            ++i;
+        } else if (textcodec::istEinfach<art>(c, umbruchBesonders)) {
+            z = textcodec::schreibeEinfach<art>(c, z);
+            ++i;
+        } else {
+            z = schreibeZeichen<art>(text, i, z, k);
+        }
+    }
+    // The last line keeps the end the list gives it, if any.
+    if (z >= puffer.grenze())
+        z = puffer.weiter(z);
+    return schreibeEnde<art>(zeile < enden.size() ? enden[zeile] : Zeilenende::Keins, z);
+}
 
 QByteArray bomFuer(Kodierung k)
 {
@@ -269,45 +340,42 @@ std::optional<char32_t> ersteNichtKodierbare(QStringView text, Kodierung k)
     return zeichenAn(text, i);
 }
 
-QByteArray kodiere(QStringView text, const QList<Zeilenende> &enden, const TextFormat &f)
+void kodiere(QStringView text, const QList<Zeilenende> &enden, const TextFormat &f, const Bytesziel &ziel,
+             qsizetype stueckGroesse)
 {
     const Kodierung k = f.kodierung;
-    if (const qsizetype i = erstePositionNichtKodierbar(text, k); i >= 0)
-        throw NichtKodierbar(zeichenAn(text, i), i, k);
-
     // A line that another line follows always needs a break.
     const Zeilenende zwischenEnde = f.standardEnde == Zeilenende::Keins ? Zeilenende::LF : f.standardEnde;
-    const qsizetype zeilen = text.count(u'\n') + 1;
-    auto endeVon = [&](qsizetype zeile) {
-        const Zeilenende e = zeile < enden.size() ? enden[zeile] : Zeilenende::Keins;
-        return (e == Zeilenende::Keins && zeile + 1 < zeilen) ? zwischenEnde : e;
-    };
-
-    // Size first, so that the result is allocated once.
-    qsizetype endeEinheiten = 0;
-    for (qsizetype z = 0; z < zeilen; ++z)
-        endeEinheiten += einheitenProEnde(endeVon(z));
-    const qsizetype textBytes = k == Kodierung::Utf8 ? utf8::laenge(text) : text.size() * bytesProEinheit(k);
-    const QByteArray bom = f.bom ? bomFuer(k) : QByteArray();
-    const bool mitRestbyte = k == Kodierung::Utf16LE || k == Kodierung::Utf16BE;
-    const QByteArray rest = mitRestbyte ? f.restbyte : QByteArray();
-    const qsizetype groesse = bom.size() + textBytes + (endeEinheiten - (zeilen - 1)) * bytesProEinheit(k)
-                            + rest.size();
-
-    QByteArray bytes(groesse, Qt::Uninitialized);
-    Schreiber schreiber(k, bytes.data());
-    schreiber.roh(bom);
-    qsizetype anfang = 0;
-    for (qsizetype z = 0; z < zeilen; ++z) {
-        qsizetype umbruch = text.indexOf(u'\n', anfang);
-        if (umbruch < 0)
-            umbruch = text.size();
-        schreiber.text(text.sliced(anfang, umbruch - anfang));
-        schreiber.ende(endeVon(z));
-        anfang = umbruch + 1;
+    StueckPuffer puffer(ziel, stueckGroesse);
+    char *z = puffer.roh(f.bom ? bomFuer(k) : QByteArray(), puffer.anfang());
+    switch (k) {
+    case Kodierung::Utf8:
+        z = kodiereText<BlockArt::Ascii>(text, enden, zwischenEnde, k, puffer, z);
+        break;
+    case Kodierung::Windows1252:
+        z = kodiereText<BlockArt::Latin1>(text, enden, zwischenEnde, k, puffer, z);
+        break;
+    case Kodierung::Utf16LE:
+        z = kodiereText<BlockArt::Utf16LE>(text, enden, zwischenEnde, k, puffer, z);
+        break;
+    case Kodierung::Utf16BE:
+        z = kodiereText<BlockArt::Utf16BE>(text, enden, zwischenEnde, k, puffer, z);
+        break;
     }
-    schreiber.roh(rest);
-    Q_ASSERT(schreiber.position() == bytes.data() + groesse);
+    if (k == Kodierung::Utf16LE || k == Kodierung::Utf16BE)
+        z = puffer.roh(f.restbyte, z);
+    puffer.weiter(z);
+}
+
+QByteArray kodiere(QStringView text, const QList<Zeilenende> &enden, const TextFormat &f)
+{
+    QByteArray bytes;
+    // Room for the usual case, so that the result is seldom moved: one byte
+    // a unit (two in UTF-16) and a little for letters and line ends.
+    const qsizetype einheit = (f.kodierung == Kodierung::Utf16LE || f.kodierung == Kodierung::Utf16BE) ? 2 : 1;
+    bytes.reserve(text.size() * einheit + text.size() / 8 + 16);
+    kodiere(text, enden, f, [&bytes](const char *daten, qsizetype laenge) { bytes.append(daten, laenge); },
+            1024 * 1024);
     return bytes;
 }
 

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 enum class Kodierung { Utf8, Utf16LE, Utf16BE, Windows1252 };
@@ -67,6 +68,23 @@ DekodierterText dekodiere(const QByteArray &bytes);
 // as f.standardEnde. Writes the byte order mark when f.bom is set.
 // Throws NichtKodierbar for the first character the encoding cannot hold.
 QByteArray kodiere(QStringView text, const QList<Zeilenende> &enden, const TextFormat &f);
+
+// Receives encoded bytes piece by piece; the bytes stay valid only during
+// the call.
+using Bytesziel = std::function<void(const char *daten, qsizetype laenge)>;
+
+// The size of the pieces kodiere() hands on by default: small enough to stay
+// in the processor's cache, large enough that few writes are needed.
+constexpr qsizetype standardStueckGroesse = 256 * 1024;
+
+// The same bytes as kodiere() above, handed to ziel in pieces of about
+// stueckGroesse bytes (never empty), so that no buffer of the whole result
+// is needed: a file can be written while the text is encoded. The first
+// character the encoding cannot hold throws NichtKodierbar when the encoder
+// reaches it; the pieces before it have been handed over by then, and the
+// caller drops them.
+void kodiere(QStringView text, const QList<Zeilenende> &enden, const TextFormat &f, const Bytesziel &ziel,
+             qsizetype stueckGroesse = standardStueckGroesse);
 
 // The first character of text that k cannot hold, if any. UTF-16 holds every
 // code unit (lone surrogates included, so files that had them stay as they

@@ -2,14 +2,16 @@
 // The encoders' fast path: blocks of eight UTF-16 code units that need no
 // work of their own (plain ASCII, a Latin-1 letter in Windows-1252, any unit
 // but a line break in UTF-16) are written with a few vector instructions.
-// SSE2 is part of every x86-64 processor; elsewhere a plain loop does the
+// SSE2 is part of every x86-64 processor; elsewhere (or with
+// PAGOLIN_OHNE_SIMD, which the tests use to check it) a plain loop does the
 // same, one unit at a time.
 
 #include <QtGlobal>
 
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(PAGOLIN_OHNE_SIMD)
+#define PAGOLIN_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -71,7 +73,7 @@ template<BlockArt art>
 inline qsizetype schreibeBloecke(const char16_t *p, qsizetype i, qsizetype n, char *&z, const char *zEnde,
                                  bool zeilenumbruchBesonders)
 {
-#if defined(__SSE2__)
+#if defined(PAGOLIN_SSE2)
     const __m128i umbruch = _mm_set1_epi16(zeilenumbruchBesonders ? 0x000A : -1);
     while (n - i >= blockEinheiten && z < zEnde) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));

@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+Q_DECLARE_METATYPE(Kodierung)
+
 namespace {
 
 const QString codecFixtures = QStringLiteral(PAGOLIN_SOURCE_ROOT "/tests/textcodec/fixtures");
@@ -124,7 +126,10 @@ private slots:
     void speichernScheitertOhneSchaden_data();
     void speichernScheitertOhneSchaden();
     void schreibgeschuetztesDateisystem();
+    void vollesDateisystem_data();
     void vollesDateisystem();
+    void nichtKodierbarMittendrinLaesstAlteDatei_data();
+    void nichtKodierbarMittendrinLaesstAlteDatei();
     void alsNutzerOhneRechte_data();
     void alsNutzerOhneRechte();
     void anOrtBeiVollemDateisystem();
@@ -359,8 +364,17 @@ void TestDateien::schreibgeschuetztesDateisystem()
     QCOMPARE(eintraege(m_ordner), QStringList{QStringLiteral("datei.txt")});
 }
 
+void TestDateien::vollesDateisystem_data()
+{
+    QTest::addColumn<qsizetype>("stueck");   // 0: the whole content at once
+
+    QTest::addRow("am Stück") << qsizetype(0);
+    QTest::addRow("in Stücken von 4 KB") << qsizetype(4096);
+}
+
 void TestDateien::vollesDateisystem()
 {
+    QFETCH(qsizetype, stueck);
     BRAUCHT_ROOT();
     Tmpfs tmpfs(m_ordner, "size=256k,mode=0755");
     BRAUCHT_TMPFS(tmpfs);
@@ -375,9 +389,73 @@ void TestDateien::vollesDateisystem()
     }
     fueller.close();
 
-    QCOMPARE(fehlerVon([&] { speichereDatei(pfad, QByteArray(64 * 1024, 'n')); }), streamFehler);
+    const QByteArray neu(64 * 1024, 'n');
+    QCOMPARE(fehlerVon([&] {
+                 if (stueck == 0) {
+                     speichereDatei(pfad, neu);
+                     return;
+                 }
+                 speichereDatei(pfad, [&](const Dateiziel &ziel) {
+                     for (qsizetype i = 0; i < neu.size(); i += stueck)
+                         ziel(neu.constData() + i, std::min(stueck, neu.size() - i));
+                 });
+             }),
+             streamFehler);
     QCOMPARE(inhalt(pfad), alt);
     QCOMPARE(eintraege(m_ordner), (QStringList{QStringLiteral("datei.txt"), QStringLiteral("fueller")}));
+}
+
+// A save encodes the text while it writes the file. A character the file's
+// encoding cannot hold, found after the first pieces went into the
+// temporary file, still leaves the old file (or no file) as it was, and the
+// error reaches the caller unchanged, so that it can ask and save again.
+void TestDateien::nichtKodierbarMittendrinLaesstAlteDatei_data()
+{
+    QTest::addColumn<bool>("vorhanden");
+    QTest::addColumn<Kodierung>("kodierung");
+    QTest::addColumn<QString>("zeichen");
+
+    QTest::addRow("Omega in 1252, Datei vorhanden") << true << Kodierung::Windows1252 << u"Ω"_qs;
+    QTest::addRow("Omega in 1252, neue Datei") << false << Kodierung::Windows1252 << u"Ω"_qs;
+    QTest::addRow("einzelne Surrogate in UTF-8") << true << Kodierung::Utf8 << QString(QChar(0xDC00));
+}
+
+void TestDateien::nichtKodierbarMittendrinLaesstAlteDatei()
+{
+    QFETCH(bool, vorhanden);
+    QFETCH(Kodierung, kodierung);
+    QFETCH(QString, zeichen);
+
+    const QString pfad = m_ordner + QStringLiteral("/seite.txt");
+    if (vorhanden)
+        schreibe(pfad, "alter Inhalt\r\n");
+    const QStringList vorher = eintraege(m_ordner);
+    // Pieces of 1 KB: the character sits in the third, after two went into the file.
+    const QString text = QString(3000, u'x') + u"\nGrüße "_qs + zeichen + u"\nmehr"_qs;
+    const TextFormat format{kodierung, false, Zeilenende::CRLF, {}};
+    qsizetype geschrieben = 0;
+    try {
+        speichereDatei(pfad, [&](const Dateiziel &ziel) {
+            kodiere(text, {}, format, [&](const char *daten, qsizetype laenge) {
+                geschrieben += laenge;
+                ziel(daten, laenge);
+            }, 1024);
+        });
+        QFAIL("gespeichert, obwohl ein Zeichen nicht kodierbar ist");
+    } catch (const NichtKodierbar &e) {
+        QCOMPARE(e.position, qsizetype(3007));
+    }
+    QVERIFY(geschrieben >= 2048);
+    QCOMPARE(eintraege(m_ordner), vorher);
+    if (vorhanden)
+        QCOMPARE(inhalt(pfad), QByteArray("alter Inhalt\r\n"));
+
+    // Saved again as UTF-8, as after the user's yes.
+    const TextFormat alsUtf8{Kodierung::Utf8, false, Zeilenende::CRLF, {}};
+    const QString ohneSurrogate = QString(text).remove(QChar(0xDC00));
+    speichereDatei(pfad, [&](const Dateiziel &ziel) { kodiere(ohneSurrogate, {}, alsUtf8, ziel, 1024); });
+    QCOMPARE(inhalt(pfad), kodiere(ohneSurrogate, {}, alsUtf8));
+    QVERIFY(inhalt(pfad).endsWith("\r\nmehr"));
 }
 
 QString TestDateien::alsNobody(const QStringList &argumente)

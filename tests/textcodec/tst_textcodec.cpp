@@ -3,6 +3,7 @@
 // again, and that no character is ever replaced silently.
 
 #include "TextCodec.h"
+#include "Windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,57 @@ const FixtureFall fixtureFaelle[] = {
     {"utf8-bom-dann-ungueltig.txt", Kodierung::Windows1252, false, LF},
 };
 
+// How the lines of a text end in the piece-by-piece cases.
+enum class EndenArt { LF, CRLF, ErsteCR };
+
+// The bytes a text must become, worked out without the codec's encoder:
+// Qt's UTF-8, the code units as they are, the Windows-1252 table one unit at a
+// time. For Windows-1252 the position of the first unit without a byte goes
+// to fehlerPosition (-1 if none), and the bytes stop before it.
+QByteArray referenz(const QString &text, Kodierung k, EndenArt art, qsizetype *fehlerPosition)
+{
+    *fehlerPosition = -1;
+    QString mitEnden;
+    bool erstes = true;
+    for (const QChar c : text) {
+        if (c == u'\n') {
+            mitEnden += art == EndenArt::CRLF ? u"\r\n"_qs : (art == EndenArt::ErsteCR && erstes) ? u"\r"_qs : u"\n"_qs;
+            erstes = false;
+        } else {
+            mitEnden += c;
+        }
+    }
+    QByteArray bytes;
+    switch (k) {
+    case Kodierung::Utf8:
+        return mitEnden.toUtf8();
+    case Kodierung::Utf16LE:
+    case Kodierung::Utf16BE:
+        bytes = k == Kodierung::Utf16LE ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar c : mitEnden) {
+            const char hoch = char(c.unicode() >> 8), tief = char(c.unicode() & 0xFF);
+            bytes += k == Kodierung::Utf16LE ? tief : hoch;
+            bytes += k == Kodierung::Utf16LE ? hoch : tief;
+        }
+        return bytes + "A";   // the odd last byte of the file
+    case Kodierung::Windows1252:
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (windows1252::byteFuer(text[i].unicode()) < 0) {
+                bytes = referenz(text.left(i), k, art, fehlerPosition);
+                *fehlerPosition = i;
+                return bytes;
+            }
+        }
+        for (const QChar c : mitEnden)
+            bytes += char(windows1252::byteFuer(c.unicode()));
+        return bytes;
+    }
+    return bytes;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(EndenArt)
 
 class TestTextCodec : public QObject
 {
@@ -93,6 +144,8 @@ private slots:
     void nichtKodierbaresWirdGemeldet_data();
     void nichtKodierbaresWirdGemeldet();
     void restbyteNurInUtf16();
+    void stueckweiseWieAmStueck_data();
+    void stueckweiseWieAmStueck();
 };
 
 // Every fixture file: the detection, and decoding and encoding again gives
@@ -322,6 +375,80 @@ void TestTextCodec::restbyteNurInUtf16()
     alsUtf8.kodierung = Kodierung::Utf8;
     alsUtf8.bom = false;
     QCOMPARE(kodiere(u"neu"_qs, {LF}, alsUtf8), QByteArray("neu\n"));
+}
+
+// The encoder hands a file its bytes in small pieces. Whatever the piece
+// size, and wherever a character or a line end falls against the pieces and
+// against the blocks of eight units the fast path writes, the pieces joined
+// give the same bytes as encoding at once; a character the encoding cannot
+// hold stops it with the same error, after nothing but correct bytes.
+void TestTextCodec::stueckweiseWieAmStueck_data()
+{
+    QTest::addColumn<QString>("sonder");
+    QTest::addColumn<Kodierung>("kodierung");
+    QTest::addColumn<EndenArt>("enden");
+
+    const std::pair<const char *, QString> sonderzeichen[] = {
+        {"ä", u"ä"_qs},
+        {"Euro", u"€"_qs},
+        {"Smiley", QString::fromUtf16(u"\U0001F600")},
+        {"Umbruch", u"\n"_qs},
+        {"U+0080", QString::fromUtf16(u"\u0080")},
+        {"U+0081", QString::fromUtf16(u"\u0081")},
+        {"y mit Trema", QString::fromUtf16(u"\u00FF")},
+        {"Omega", u"Ω"_qs},
+    };
+    const std::pair<const char *, Kodierung> kodierungen[] = {
+        {"UTF-8", Kodierung::Utf8}, {"1252", Kodierung::Windows1252},
+        {"UTF-16 LE", Kodierung::Utf16LE}, {"UTF-16 BE", Kodierung::Utf16BE}};
+    const std::pair<const char *, EndenArt> endenArten[] = {
+        {"LF", EndenArt::LF}, {"CR LF", EndenArt::CRLF}, {"erste Zeile CR", EndenArt::ErsteCR}};
+    for (const auto &[sName, sonder] : sonderzeichen) {
+        for (const auto &[kName, kodierung] : kodierungen) {
+            for (const auto &[eName, enden] : endenArten)
+                QTest::addRow("%s, %s, %s", sName, kName, eName) << sonder << kodierung << enden;
+        }
+    }
+}
+
+void TestTextCodec::stueckweiseWieAmStueck()
+{
+    QFETCH(QString, sonder);
+    QFETCH(Kodierung, kodierung);
+    QFETCH(EndenArt, enden);
+
+    const bool utf16 = kodierung == Kodierung::Utf16LE || kodierung == Kodierung::Utf16BE;
+    TextFormat f{kodierung, utf16, enden == EndenArt::CRLF ? CRLF : LF, utf16 ? QByteArray("A") : QByteArray()};
+    const Enden liste = enden == EndenArt::ErsteCR ? Enden{CR} : Enden{};
+
+    // The special character at every place within two blocks, a line end
+    // right after it, and a second one further on.
+    for (int vorher = 0; vorher <= 18; ++vorher) {
+        const QString text = QString(vorher, u'a') + sonder + u"\nbc"_qs + QString(20 - vorher, u'd') + u"\nÄ"_qs;
+        qsizetype fehlerPosition = -1;
+        const QByteArray erwartet = referenz(text, kodierung, enden, &fehlerPosition);
+        for (const qsizetype stueck : {1, 2, 3, 7, 8, 9, 17, 4096}) {
+            QByteArray zusammen;
+            qsizetype gemeldet = -1;
+            try {
+                kodiere(text, liste, f, [&](const char *daten, qsizetype laenge) {
+                    QVERIFY(laenge > 0 && laenge < stueck + 64);
+                    zusammen.append(daten, laenge);
+                }, stueck);
+            } catch (const NichtKodierbar &e) {
+                gemeldet = e.position;
+            }
+            const QByteArray ort = QStringLiteral("%1 a davor, Stücke von %2").arg(vorher).arg(stueck).toUtf8();
+            QVERIFY2(gemeldet == fehlerPosition, ort.constData());
+            if (fehlerPosition < 0) {
+                QVERIFY2(zusammen == erwartet, ort.constData());
+                if (stueck == 1)
+                    QVERIFY2(kodiere(text, liste, f) == erwartet, ort.constData());
+            } else {
+                QVERIFY2(erwartet.startsWith(zusammen), ort.constData());
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTextCodec)

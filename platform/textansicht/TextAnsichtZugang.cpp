@@ -16,8 +16,10 @@
 #include <QAccessibleTextInterface>
 #include <QAccessibleWidget>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -309,11 +311,28 @@ class ZugangsMelder : public QObject
 public:
     explicit ZugangsMelder(TextAnsicht &ansicht) : QObject(&ansicht), m_ansicht(ansicht)
     {
+        setObjectName(QStringLiteral("pagolin_zugangsmelder"));
         connect(&ansicht.puffer(), &TextPuffer::geaendert, this, &ZugangsMelder::textGeaendert);
         connect(&ansicht, &TextAnsicht::caretBewegt, this, &ZugangsMelder::caretBewegt);
     }
 
+    static ZugangsMelder *von(TextAnsicht &ansicht)
+    {
+        return ansicht.findChild<ZugangsMelder *>(QStringLiteral("pagolin_zugangsmelder"), Qt::FindDirectChildrenOnly);
+    }
+
+    std::function<void(QAccessibleEvent *)> beobachter;
+
 private:
+    bool hoertJemandZu() const { return QAccessible::isActive() || beobachter; }
+
+    void melde(QAccessibleEvent *e)
+    {
+        if (beobachter)
+            beobachter(e);
+        QAccessible::updateAccessibility(e);
+    }
+
     void merke()
     {
         const TextPuffer &p = m_ansicht.puffer();
@@ -335,7 +354,7 @@ private:
 
     void textGeaendert(int pos, int entfernt, int eingefuegt)
     {
-        if (!QAccessible::isActive()) {
+        if (!hoertJemandZu()) {
             vergiss();
             return;
         }
@@ -345,7 +364,7 @@ private:
             // ask for what it needs.
             QAccessibleTextUpdateEvent ev(&m_ansicht, pos, QString(), QString());
             ev.setCursorPosition(std::min(m_ansicht.position(), neueLaenge));
-            QAccessible::updateAccessibility(&ev);
+            melde(&ev);
         } else {
             if (entfernt > 0) {
                 QString weg;
@@ -356,12 +375,12 @@ private:
                     weg = QString(entfernt, u' ');      // unknown text, right length
                 QAccessibleTextRemoveEvent ev(&m_ansicht, pos, weg);
                 ev.setCursorPosition(std::min(m_ansicht.position(), neueLaenge));
-                QAccessible::updateAccessibility(&ev);
+                melde(&ev);
             }
             if (eingefuegt > 0) {
                 QAccessibleTextInsertEvent ev(&m_ansicht, pos, m_ansicht.puffer().abschnitt(pos, eingefuegt));
                 ev.setCursorPosition(std::min(m_ansicht.position(), neueLaenge));
-                QAccessible::updateAccessibility(&ev);
+                melde(&ev);
             }
         }
         merke();
@@ -369,13 +388,24 @@ private:
 
     void caretBewegt()
     {
-        if (!QAccessible::isActive()) {
+        if (!hoertJemandZu()) {
             vergiss();
             return;
         }
-        merke();
+        // The view reports the caret moved by a change before this melder
+        // hears of the change itself; what is kept must still be the text
+        // before it, so the new neighbourhood is read only once the change
+        // is through (each change also keeps it up to date itself).
+        if (!m_merkenGeplant) {
+            m_merkenGeplant = true;
+            QTimer::singleShot(0, this, [this] {
+                m_merkenGeplant = false;
+                if (hoertJemandZu())
+                    merke();
+            });
+        }
         QAccessibleTextCursorEvent caret(&m_ansicht, m_ansicht.position());
-        QAccessible::updateAccessibility(&caret);
+        melde(&caret);
         const int a = m_ansicht.auswahlAnfang();
         const int e = m_ansicht.auswahlEnde();
         const bool hat = a != e;
@@ -383,7 +413,7 @@ private:
             if (!hat || a != m_auswahlAnfang || e != m_auswahlEnde) {
                 QAccessibleTextSelectionEvent auswahl(&m_ansicht, a, e);
                 auswahl.setCursorPosition(m_ansicht.position());
-                QAccessible::updateAccessibility(&auswahl);
+                melde(&auswahl);
             }
         }
         m_warAuswahl = hat;
@@ -394,6 +424,7 @@ private:
     TextAnsicht &m_ansicht;
     int m_merkAnfang = -1;
     QString m_gemerkt;
+    bool m_merkenGeplant = false;
     bool m_warAuswahl = false;
     int m_auswahlAnfang = 0;
     int m_auswahlEnde = 0;
@@ -406,4 +437,10 @@ void verbindeZugang(TextAnsicht &ansicht)
     static std::once_flag einmal;
     std::call_once(einmal, [] { QAccessible::installFactory(zugangFabrik); });
     new ZugangsMelder(ansicht);
+}
+
+void beobachteZugang(TextAnsicht &ansicht, std::function<void(QAccessibleEvent *)> beobachter)
+{
+    if (ZugangsMelder *melder = ZugangsMelder::von(ansicht))
+        melder->beobachter = std::move(beobachter);
 }

@@ -374,10 +374,9 @@ bool TextAnsicht::bearbeiteTaste(QKeyEvent *e)
         // side instead of moving on from the caret.
         if (!waehlen && hatAuswahl() && (zug == Zug::ZeichenVor || zug == Zug::ZeichenZurueck)) {
             nach = zug == Zug::ZeichenVor ? auswahlEnde() : auswahlAnfang();
-            setzeAuswahl(nach, nach);
+            setzeAuswahl(nach, nach);     // scrolls the caret into view
             p.trenneSchritt();
             m_wunschX = -1;
-            zeigeCaret();
             return true;
         }
         switch (zug) {
@@ -450,14 +449,19 @@ bool TextAnsicht::bearbeiteTaste(QKeyEvent *e)
         setzeAuswahl(waehlen ? anker() : nach, nach);
         p.trenneSchritt();
         m_wunschX = istVertikal(zug) ? wunsch : -1;
-        zeigeCaret();
         return true;
     }
 
-    // Editing keys. Each leaves the remembered column behind.
-    auto fertig = [this] {
+    // Editing keys. Each leaves the remembered column behind and ends with
+    // the caret on show: setzeAuswahl scrolls it there after a change; a key
+    // that changed nothing scrolls it here (measuring the caret's place
+    // costs time in a line of megabytes, so it is done once a key).
+    const int vorher = position();
+    const int laengeVorher = p.laenge();
+    auto fertig = [this, &p, vorher, laengeVorher] {
         m_wunschX = -1;
-        zeigeCaret();
+        if (position() == vorher && p.laenge() == laengeVorher)
+            zeigeCaret();
         return true;
     };
 
@@ -576,7 +580,6 @@ void TextAnsicht::inputMethodEvent(QInputMethodEvent *e)
             setzeCaret(von + int(commit.size()));
         }
         m_wunschX = -1;
-        zeigeCaret();
     }
 
     const QString vorText = e->preeditString();

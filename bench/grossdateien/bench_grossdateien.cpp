@@ -330,6 +330,9 @@ int kind(const QString &fall, const QStringList &arg, double startzeit)
         const double t0 = jetztMs();
         f.f->HMZeilenumbruchClick();
         bisRuhig();
+        // Done when every line is counted, not merely when the window is idle.
+        while (!f.f->Editor()->lineCountExact())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ausgabe("umbruch-ein", jetztMs() - t0);
         ausgabe("umbruch-blockade", w.ende());
         tippeAmEnde(*f.f, "mit-umbruch-");

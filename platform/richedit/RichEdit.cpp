@@ -495,6 +495,13 @@ int RichEdit::lineCount() const
     return lastEmpty ? lines - 1 : lines;
 }
 
+bool RichEdit::lineCountExact() const
+{
+    if (m_plainView)
+        return m_plainView->anzeigeZeilenGenau();
+    return !m_wordWrap || !m_countsStale || textLength() <= kleinesDokument;
+}
+
 bool RichEdit::isModified() const
 {
     if (m_plainView)

@@ -78,6 +78,10 @@ public:
     int lineIndex(int line) const;
     // Number of lines, less one when the last line is empty; 0 for an empty editor.
     int lineCount() const;
+    // False while the lines of a big page are still being counted after a
+    // relayout (word wrap switched on, new width or font); the values above
+    // are estimates then, and caretMoved() follows when the count is done.
+    bool lineCountExact() const;
 
     // State
     bool isModified() const;

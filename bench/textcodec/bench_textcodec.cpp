@@ -243,7 +243,8 @@ double median(QList<double> werte)
 // A page's save as the program does it: the text as the editor holds it
 // (lines joined by '\n', a final break as an empty last line, no list of
 // line ends where all are the same), streamed through kodiere() into
-// speichereDatei(); beside it the one-shot kodiere() and the floor.
+// speichereDatei(); beside it the floor, the encoding alone (into no file)
+// and the one-shot kodiere() followed by speichereDatei() of its result.
 int messeSpeichern(const Fall &fall, qsizetype groesse)
 {
     const QByteArray bytes = fall.erzeuge(groesse);
@@ -259,7 +260,7 @@ int messeSpeichern(const Fall &fall, qsizetype groesse)
     schreibeRoh(boden, bytes);
 
     constexpr int laeufe = 7;
-    QList<double> roh, stueckweise, amStueck;
+    QList<double> roh, stueckweise, amStueck, nurKodieren;
     double stueckweiseKalt = 0;
     for (int lauf = 0; lauf < laeufe; ++lauf) {
         roh.append(schreibeRoh(boden, bytes));
@@ -270,11 +271,15 @@ int messeSpeichern(const Fall &fall, qsizetype groesse)
         uhr.restart();
         speichereDatei(pfad, kodiere(d.text, enden, d.format));
         amStueck.append(uhr.nsecsElapsed() / 1e6);
+        uhr.restart();
+        qsizetype laenge = 0;
+        kodiere(d.text, enden, d.format, [&laenge](const char *, qsizetype n) { laenge += n; });
+        nurKodieren.append(uhr.nsecsElapsed() / 1e6);
     }
     QFile f(pfad);
     const bool gleich = f.open(QIODevice::ReadOnly) && f.readAll() == bytes;
-    std::printf("| %-44s | %4.0f | %8.1f | %8.1f | %8.1f | %8.1f | %5.2f x | %-6s |\n", fall.name, groesse / 1048576.0,
-                median(roh), stueckweiseKalt, median(stueckweise), median(amStueck),
+    std::printf("| %-44s | %4.0f | %8.1f | %8.1f | %8.1f | %8.1f | %8.1f | %5.2f x | %-6s |\n", fall.name,
+                groesse / 1048576.0, median(roh), median(nurKodieren), stueckweiseKalt, median(stueckweise), median(amStueck),
                 median(stueckweise) / median(roh), gleich ? "ja" : "NEIN");
     std::fflush(stdout);
     return gleich ? 0 : 1;
@@ -307,9 +312,9 @@ int main(int argc, char **argv)
 
     std::printf("\nSpeichern einer Seite (%s, Median von 7 Läufen; stückweise kalt = erster Lauf):\n",
                 qPrintable(QDir::tempPath()));
-    std::printf("| %-44s | %4s | %8s | %8s | %8s | %8s | %7s | %-6s |\n", "Fall", "MB", "w+fsync", "stk kalt",
-                "stückw.", "am Stück", "/Boden", "gleich");
-    std::printf("|%s|\n", QByteArray(112, '-').constData());
+    std::printf("| %-44s | %4s | %8s | %8s | %8s | %8s | %8s | %7s | %-6s |\n", "Fall", "MB", "w+fsync", "nur kod",
+                "stk kalt", "stückw.", "am Stück", "/Boden", "gleich");
+    std::printf("|%s|\n", QByteArray(123, '-').constData());
     for (const Fall &fall : faelle)
         fehler += imKind([&] { return messeSpeichern(fall, groessen.first()); });
     return fehler == 0 ? 0 : 1;

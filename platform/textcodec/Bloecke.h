@@ -13,6 +13,10 @@
 #if defined(__SSE2__) && !defined(PAGOLIN_OHNE_SIMD)
 #define PAGOLIN_SSE2 1
 #include <emmintrin.h>
+#if !defined(PAGOLIN_OHNE_SSSE3)
+#define PAGOLIN_SSSE3 1
+#include <tmmintrin.h>
+#endif
 #endif
 
 namespace textcodec {
@@ -119,5 +123,82 @@ inline qsizetype schreibeBloecke(const char16_t *p, qsizetype i, qsizetype n, ch
     return i;
 #endif
 }
+
+#if defined(PAGOLIN_SSSE3)
+// UTF-8 of text with many letters beyond ASCII (umlauts, accents, Greek,
+// Cyrillic: everything below U+0800 takes two bytes) a block at a time. Needs
+// SSSE3 (byte shuffles), which nearly every x86-64 processor since 2006 has;
+// hatSsse3() tells whether this one does.
+
+inline bool hatSsse3()
+{
+    static const bool ja = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    return ja;
+}
+
+// For each set of units that take two bytes (bit k: unit k), the shuffle
+// that drops the empty upper byte of every ASCII unit's 16-bit lane.
+struct ZweibyteMuster
+{
+    alignas(16) char auswahl[256][16];
+    constexpr ZweibyteMuster() : auswahl()
+    {
+        for (int maske = 0; maske < 256; ++maske) {
+            int j = 0;
+            for (int k = 0; k < 8; ++k) {
+                auswahl[maske][j++] = char(2 * k);
+                if (maske & (1 << k))
+                    auswahl[maske][j++] = char(2 * k + 1);
+            }
+            while (j < 16)
+                auswahl[maske][j++] = char(0x80);
+        }
+    }
+};
+
+inline constexpr ZweibyteMuster zweibyteMuster;
+
+// As schreibeBloecke<BlockArt::Ascii>, but a block of ASCII and two-byte
+// units is written in one go too; it stops at a unit of three bytes or more
+// (or a surrogate) and at '\n' when zeilenumbruchBesonders.
+__attribute__((target("ssse3,popcnt"))) inline qsizetype
+schreibeUtf8Bloecke(const char16_t *p, qsizetype i, qsizetype n, char *&z, const char *zEnde,
+                    bool zeilenumbruchBesonders)
+{
+    const __m128i umbruch = _mm_set1_epi16(zeilenumbruchBesonders ? 0x000A : -1);
+    const __m128i null = _mm_setzero_si128();
+    while (n - i >= blockEinheiten && z < zEnde) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(qint16(0xFF80))), null);
+        const __m128i kurz = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(qint16(0xF800))), null);
+        // One bit per unit.
+        const int nichtAscii = ~_mm_movemask_epi8(_mm_packs_epi16(ascii, null)) & 0xFF;
+        const int besonders = (~_mm_movemask_epi8(_mm_packs_epi16(kurz, null))
+                               | _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(v, umbruch), null))) & 0xFF;
+        if ((nichtAscii | besonders) == 0) {
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(z), _mm_packus_epi16(v, v));
+            z += blockEinheiten;
+            i += blockEinheiten;
+            continue;
+        }
+        // Every lane as the bytes of its character: a two-byte unit as lead
+        // byte (low) and continuation byte (high), an ASCII unit as itself.
+        const __m128i fuehrend = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0x00C0));
+        const __m128i folgend = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi16(0x003F)), _mm_set1_epi16(0x0080));
+        const __m128i zweibyte = _mm_or_si128(fuehrend, _mm_slli_epi16(folgend, 8));
+        const __m128i spuren = _mm_or_si128(_mm_and_si128(ascii, v), _mm_andnot_si128(ascii, zweibyte));
+        const __m128i auswahl = _mm_load_si128(reinterpret_cast<const __m128i *>(zweibyteMuster.auswahl[nichtAscii]));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(z), _mm_shuffle_epi8(spuren, auswahl));
+        if (besonders) {
+            const int einfach = __builtin_ctz(unsigned(besonders));
+            z += einfach + __builtin_popcount(unsigned(nichtAscii) & ((1u << einfach) - 1));
+            return i + einfach;
+        }
+        z += blockEinheiten + __builtin_popcount(unsigned(nichtAscii));
+        i += blockEinheiten;
+    }
+    return i;
+}
+#endif
 
 } // namespace textcodec

@@ -249,12 +249,23 @@ char *kodiereText(QStringView text, const QList<Zeilenende> &enden, Zeilenende z
     const char16_t *p = text.utf16();
     const qsizetype n = text.size();
     const bool umbruchBesonders = !enden.isEmpty() || zwischenEnde != Zeilenende::LF;
+#if defined(PAGOLIN_SSSE3)
+    const bool mitSsse3 = textcodec::hatSsse3();
+#endif
     qsizetype zeile = 0;
     qsizetype i = 0;
     while (i < n) {
         if (z >= puffer.grenze())
             z = puffer.weiter(z);
-        i = textcodec::schreibeBloecke<art>(p, i, n, z, puffer.grenze(), umbruchBesonders);
+#if defined(PAGOLIN_SSSE3)
+        if constexpr (art == BlockArt::Ascii) {
+            i = mitSsse3 ? textcodec::schreibeUtf8Bloecke(p, i, n, z, puffer.grenze(), umbruchBesonders)
+                         : textcodec::schreibeBloecke<art>(p, i, n, z, puffer.grenze(), umbruchBesonders);
+        } else
+#endif
+        {
+            i = textcodec::schreibeBloecke<art>(p, i, n, z, puffer.grenze(), umbruchBesonders);
+        }
         if (i >= n || z >= puffer.grenze())
             continue;
         const char16_t c = p[i];

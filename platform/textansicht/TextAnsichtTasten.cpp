@@ -262,6 +262,10 @@ bool istVertikal(Zug z)
     return z == Zug::ZeileAb || z == Zug::ZeileAuf || z == Zug::SeiteAb || z == Zug::SeiteAuf;
 }
 
+// Where the caret stood after the last vertical move, kept beside the
+// remembered column.
+constexpr char wunschStelle[] = "_pagolin_wunschStelle";
+
 // Line breaks of pasted or committed text become the page's '\n'.
 QString mitZeilenumbruechen(QString text)
 {
@@ -425,7 +429,11 @@ bool TextAnsicht::bearbeiteTaste(QKeyEvent *e)
             // The column is kept as a distance from the text's left edge, so
             // horizontal scrolling between two moves does not shift it.
             const qreal links = horizontalScrollBar()->value();
-            wunsch = m_wunschX >= 0 ? m_wunschX : hier.left() + links;
+            // The remembered column holds only while the caret is where the
+            // last vertical move put it (a find or a program may have moved
+            // it since without telling).
+            const bool gilt = m_wunschX >= 0 && property(wunschStelle).toInt() == von;
+            wunsch = gilt ? m_wunschX : hier.left() + links;
             if (ziel < 0) {
                 nach = 0;
             } else if (ziel > letzte) {
@@ -449,6 +457,8 @@ bool TextAnsicht::bearbeiteTaste(QKeyEvent *e)
         setzeAuswahl(waehlen ? anker() : nach, nach);
         p.trenneSchritt();
         m_wunschX = istVertikal(zug) ? wunsch : -1;
+        if (istVertikal(zug))
+            setProperty(wunschStelle, position());
         return true;
     }
 

@@ -15,6 +15,8 @@
 #include <QAccessibleEditableTextInterface>
 #include <QAccessibleTextInterface>
 #include <QAccessibleWidget>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -437,6 +439,15 @@ void verbindeZugang(TextAnsicht &ansicht)
     static std::once_flag einmal;
     std::call_once(einmal, [] { QAccessible::installFactory(zugangFabrik); });
     new ZugangsMelder(ansicht);
+    // Input methods (and the on-screen keyboards of assistive tools) place
+    // their windows at the caret and read the text around it: the focused
+    // view tells them of every caret move. The selection's text is left
+    // out; it is read only when asked for.
+    QObject::connect(&ansicht, &TextAnsicht::caretBewegt, &ansicht, [a = &ansicht] {
+        if (a->hasFocus())
+            QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImAnchorRectangle | Qt::ImCursorPosition
+                                                   | Qt::ImAnchorPosition | Qt::ImSurroundingText);
+    });
 }
 
 void beobachteZugang(TextAnsicht &ansicht, std::function<void(QAccessibleEvent *)> beobachter)

@@ -298,6 +298,13 @@ void TstTextAnsichtTasten::zeileAufAbBehaeltSpalte()
     QTest::keyClick(a.w.get(), Qt::Key_Down);
     QTest::keyClick(a.w.get(), Qt::Key_Down);
     QCOMPARE(a->position(), 9);
+    // So does a caret put elsewhere by the program (a find, a click).
+    a->setzeCaret(0);
+    QTest::keyClick(a.w.get(), Qt::Key_Down);       // column 4 on line 0, then to "x"
+    a->setzeCaret(15);                                // column 6 on the last line
+    QTest::keyClick(a.w.get(), Qt::Key_Up);
+    QTest::keyClick(a.w.get(), Qt::Key_Up);
+    QCOMPARE(a->position(), 6);
 }
 
 void TstTextAnsichtTasten::seiteAbUmSichtbareZeilen()

@@ -415,7 +415,10 @@ TextAnsicht::Daten::Stueck TextAnsicht::Daten::stueck(int anzeigeZeile, bool mit
 
 std::unique_ptr<QTextLayout> TextAnsicht::Daten::layout(const Stueck &s)
 {
-    auto l = std::make_unique<QTextLayout>(puffer.abschnitt(s.von, s.bis - s.von), q->font());
+    QString text = puffer.abschnitt(s.von, s.bis - s.von);
+    for (QChar &c : text)
+        c = QChar(sichtbaresZeichen(c.unicode()));
+    auto l = std::make_unique<QTextLayout>(text, q->font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     const qreal tab = mass->tabAbstand();

@@ -49,7 +49,7 @@ float ZeichenBreiten::Daten::miss(char32_t zeichen)
     if (!istNullbreit(zeichen)) {
         // Measured as a string so that Qt's font fallback applies: a
         // character the font lacks gets the width it is drawn with.
-        const char32_t eins[1] = {zeichen};
+        const char32_t eins[1] = {zeichen < 0x10000 ? char32_t(sichtbaresZeichen(char16_t(zeichen))) : zeichen};
         w = float(metriken.horizontalAdvance(QString::fromUcs4(eins, 1)));
         if (!(w >= 0.0f))       // negative or NaN: nothing sensible to draw
             w = 0.0f;

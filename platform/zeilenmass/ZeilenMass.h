@@ -23,6 +23,14 @@
 #include <utility>
 #include <vector>
 
+// The character drawn for c. A line or paragraph separator inside a text
+// line would end Qt's layout of the line there and hide the rest, so it is
+// shown (and measured) as a return arrow; every other character as itself.
+constexpr char16_t sichtbaresZeichen(char16_t c)
+{
+    return (c == 0x2028 || c == 0x2029) ? char16_t(0x21B5) : c;
+}
+
 class ZeichenBreiten
 {
 public:

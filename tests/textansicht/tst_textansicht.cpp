@@ -110,6 +110,8 @@ private slots:
     void auswahlInHervorhebungsfarbe();
     void rechtsNachLinksAmLinkenRand();
     void caretNurMitFokus();
+    void trennzeichenVerbergenNichts_data();
+    void trennzeichenVerbergenNichts();
 };
 
 // ---------------------------------------------------------------- display lines
@@ -541,6 +543,33 @@ void TstTextAnsicht::rechtsNachLinksAmLinkenRand()
     // A click just right of the line's right end lands at its start.
     QTest::mouseClick(a->viewport(), Qt::LeftButton, Qt::NoModifier, QPointF(r0.x() + 3, r0.center().y()).toPoint());
     QCOMPARE(a->position(), anfang);
+}
+
+void TstTextAnsicht::trennzeichenVerbergenNichts_data()
+{
+    QTest::addColumn<QChar>("trenner");
+    QTest::addRow("Zeilentrenner") << QChar(QChar::LineSeparator);
+    QTest::addRow("Absatztrenner") << QChar(QChar::ParagraphSeparator);
+}
+
+// A line or paragraph separator inside a line is a character like any other:
+// it is drawn, and the text behind it stays on its line and visible.
+void TstTextAnsicht::trennzeichenVerbergenNichts()
+{
+    QFETCH(QChar, trenner);
+    auto a = neueAnsicht(QStringLiteral("vorne") + trenner + QStringLiteral("hinten"), false);
+    QVERIFY(a);
+    QCOMPARE(a->anzeigeZeilenAnzahl(), 1);
+    const QRectF davor = a->zeichenRechteck(5), dahinter = a->zeichenRechteck(6), ende = a->zeichenRechteck(12);
+    QVERIFY(dahinter.x() > davor.x());
+    QVERIFY(ende.x() > dahinter.x() + 30);
+    QCOMPARE(ende.y(), davor.y());
+    const QImage bild = a->viewport()->grab().toImage();
+    int dunkel = 0;
+    for (int y = int(ende.top()); y < int(ende.bottom()); ++y)
+        for (int x = int(dahinter.x()); x < int(ende.x()); ++x)
+            dunkel += qGray(bild.pixel(x, y)) < 128 ? 1 : 0;
+    QVERIFY(dunkel > 20);
 }
 
 void TstTextAnsicht::caretNurMitFokus()

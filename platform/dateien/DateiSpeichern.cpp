@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -197,7 +198,19 @@ void speichereDatei(const QString &path, const std::function<void(const Dateizie
     });
     if (!datei.flush() || ::fsync(datei.handle()) != 0)
         speichernMisslungen();   // the temporary file is removed, the old file stays
-    if (!datei.commit()) {
+    // Replacing a file frees the old one's blocks and cached pages, which
+    // for a big file takes as long as writing it. Held open here, the old
+    // file lives on past the rename without a name, and a thread of its own
+    // frees it when it closes the handle, while the caller goes on.
+    const int altesFd = vorhanden ? ::open(ziel.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK) : -1;
+    const bool ersetzt = datei.commit();
+    if (altesFd >= 0) {
+        if (ersetzt)
+            std::thread([altesFd] { ::close(altesFd); }).detach();
+        else
+            ::close(altesFd);
+    }
+    if (!ersetzt) {
         if (datei.error() == QFileDevice::RenameError)
             kannNichtErstellen(path);
         speichernMisslungen();

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -60,6 +61,7 @@ private slots:
     void statuszeile_data();
     void statuszeile();
     void statuszeileMitZeilenumbruch();
+    void grosseZahlenPassenInIhrePanels();
     void aenderungsmarkeFolgtDerAktuellenSeite();
     void menueTastenGehenAnDasFenster();
     void zeilenumbruchFuerAlleSeitenUndNeueSeiten();
@@ -279,6 +281,29 @@ void TestHauptfenster::statuszeileMitZeilenumbruch()
     QVERIFY2(zeilen > 5, qPrintable(f->statusZeile()->panelText(3)));
     QCOMPARE(f->statusZeile()->panelText(1), QStringLiteral("Y: %1").arg(zeilen));
     QCOMPARE(f->statusZeile()->panelText(0), QStringLiteral("X: 4"));
+}
+
+// Line numbers of a file with hundreds of thousands of lines are shown
+// whole: a panel grows with its text and returns to its width afterwards.
+void TestHauptfenster::grosseZahlenPassenInIhrePanels()
+{
+    Testfenster f;
+    f->resize(600, 300);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.fenster.get()));
+    RichEdit *e = f->Editor();
+    e->setText(QStringLiteral("Zeile mit etwas Text\n").repeated(300000) + QString(123456, u'x'));
+    e->setSelStart(e->textLength());
+    QCOMPARE(f->statusZeile()->panelText(1), QStringLiteral("Y: 300001"));
+    QCOMPARE(f->statusZeile()->panelText(0), QStringLiteral("X: 123456"));
+    for (const char *name : {"Panel0", "Panel1"}) {
+        auto *panel = f->statusZeile()->findChild<QLabel *>(QLatin1String(name));
+        QVERIFY(panel);
+        QVERIFY2(panel->width() >= panel->fontMetrics().horizontalAdvance(panel->text()) + 2 * panel->frameWidth(),
+                 name);
+    }
+    e->setSelStart(0);
+    QCOMPARE(f->statusZeile()->findChild<QLabel *>(QStringLiteral("Panel1"))->width(), 50);
 }
 
 void TestHauptfenster::aenderungsmarkeFolgtDerAktuellenSeite()

@@ -27,6 +27,7 @@ StatusZeile::StatusZeile(QWidget *parent)
             addWidget(panel, 1);
         }
         m_panels[i] = panel;
+        m_breiten[i] = breiten[i];
     }
 }
 
@@ -37,8 +38,22 @@ QString StatusZeile::panelText(int i) const
 
 void StatusZeile::setzePanel(int i, const QString &text)
 {
-    if (m_panels[i]->text() != text)
-        m_panels[i]->setText(text);
+    if (m_panels[i]->text() == text)
+        return;
+    m_panels[i]->setText(text);
+    // A panel of fixed width grows when its text needs more room (line
+    // numbers of a file with hundreds of thousands of lines): a number cut
+    // off would read as another number. It never shrinks below its width.
+    if (m_breiten[i] > 0) {
+        const QLabel &panel = *m_panels[i];
+        const QMargins rand = panel.contentsMargins();
+        // The text, the frame, and the indent a framed label keeps.
+        const int noetig = panel.fontMetrics().horizontalAdvance(text) + rand.left() + rand.right()
+                           + 2 * panel.margin() + panel.fontMetrics().horizontalAdvance(u'x');
+        const int breite = qMax(m_breiten[i], noetig);
+        if (m_panels[i]->width() != breite)
+            m_panels[i]->setFixedWidth(breite);
+    }
 }
 
 StatusWerte statusWerte(const RichEdit &editor)

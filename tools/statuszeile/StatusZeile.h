@@ -27,6 +27,7 @@ public:
 
 private:
     QLabel *m_panels[4];
+    int m_breiten[4];   // each panel's own width; a longer text widens it
 };
 
 struct StatusWerte {

@@ -374,6 +374,7 @@ bool TextAnsicht::bearbeiteTaste(QKeyEvent *e)
         const int von = position();
         int nach = von;
         qreal wunsch = -1;
+        int seitenReihe = -1;       // screen row of the caret before a page move
         // Without Shift, a horizontal move collapses a selection to its
         // side instead of moving on from the caret.
         if (!waehlen && hatAuswahl() && (zug == Zug::ZeichenVor || zug == Zug::ZeichenZurueck)) {
@@ -424,7 +425,15 @@ bool TextAnsicht::bearbeiteTaste(QKeyEvent *e)
             const bool ab = zug == Zug::ZeileAb || zug == Zug::SeiteAb;
             const int zeile = anzeigeZeileVon(von);
             const int letzte = anzeigeZeilenAnzahl() - 1;
-            const int ziel = ab ? zeile + schritt : zeile - schritt;
+            int ziel = ab ? zeile + schritt : zeile - schritt;
+            // A page move stops at the first or last line first; only from
+            // there it goes on to the text's start or end.
+            if (schritt > 1 && ziel > letzte && zeile < letzte)
+                ziel = letzte;
+            if (schritt > 1 && ziel < 0 && zeile > 0)
+                ziel = 0;
+            if (schritt > 1)
+                seitenReihe = zeile - verticalScrollBar()->value();
             const QRectF hier = zeichenRechteck(von);
             // The column is kept as a distance from the text's left edge, so
             // horizontal scrolling between two moves does not shift it.
@@ -455,6 +464,10 @@ bool TextAnsicht::bearbeiteTaste(QKeyEvent *e)
             break;
         }
         setzeAuswahl(waehlen ? anker() : nach, nach);
+        // A page move scrolls the text by the page, so the caret keeps its
+        // row on screen (when it was on screen).
+        if (seitenReihe >= 0 && seitenReihe < sichtbareZeilen())
+            verticalScrollBar()->setValue(anzeigeZeileVon(nach) - seitenReihe);
         p.trenneSchritt();
         m_wunschX = istVertikal(zug) ? wunsch : -1;
         if (istVertikal(zug))

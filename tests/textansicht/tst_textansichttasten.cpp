@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -318,13 +319,22 @@ void TstTextAnsichtTasten::seiteAbUmSichtbareZeilen()
     QTest::keyClick(a.w.get(), Qt::Key_PageDown);
     QCOMPARE(a->puffer().zeileVon(a->position()), seite);
     QCOMPARE(a->position() - a->puffer().zeilenAnfang(seite), 2);
+    // The text moved by the page: the caret is still in the top row.
+    QCOMPARE(a->verticalScrollBar()->value(), seite);
     QTest::keyClick(a.w.get(), Qt::Key_PageDown, Qt::ShiftModifier);
     QCOMPARE(a->puffer().zeileVon(a->position()), 2 * seite);
     QCOMPARE(a->anker(), a->puffer().zeilenAnfang(seite) + 2);
     QTest::keyClick(a.w.get(), Qt::Key_PageUp);
     QTest::keyClick(a.w.get(), Qt::Key_PageUp);
+    QCOMPARE(a->position(), 2);             // first line, same column
     QTest::keyClick(a.w.get(), Qt::Key_PageUp);
     QCOMPARE(a->position(), 0);
+    // Near the end, a page down stops on the last line before the end.
+    a->setzeCaret(a->puffer().zeilenAnfang(299 - seite / 2) + 3);
+    QTest::keyClick(a.w.get(), Qt::Key_PageDown);
+    QCOMPARE(a->position(), a->puffer().zeilenAnfang(299) + 3);
+    QTest::keyClick(a.w.get(), Qt::Key_PageDown);
+    QCOMPARE(a->position(), a->puffer().laenge());
     // The caret is on show after every key.
     QTest::keyClick(a.w.get(), Qt::Key_End, Qt::ControlModifier);
     QVERIFY(a->viewport()->rect().intersects(a->zeichenRechteck(a->position()).toAlignedRect()));

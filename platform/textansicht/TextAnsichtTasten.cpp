@@ -281,9 +281,9 @@ constexpr int imFenster = 512;
 
 // A pre-edit string the input method has shown but not yet committed. It
 // lives beside the view while a composition runs: when the view loses the
-// focus or the mouse moves the caret first, the input method is asked to
-// commit, and what it leaves is typed by the view, so a composed word is
-// never lost.
+// focus or the mouse moves the caret, the input method is asked to commit
+// first, and what it leaves uncommitted is typed by the view, so a composed
+// word is never lost.
 class VorEingabe : public QObject
 {
 public:
@@ -307,7 +307,12 @@ protected:
         if (text.isEmpty())
             return false;
         if (e->type() == QEvent::FocusOut || e->type() == QEvent::MouseButtonPress) {
-            QGuiApplication::inputMethod()->commit();
+            // A click keeps the focus here: the input method's commit comes
+            // back to this view. When the focus goes, Qt has already asked
+            // for the commit while the view still had the focus; asking
+            // again now would send it to the new focus widget.
+            if (e->type() == QEvent::MouseButtonPress)
+                QGuiApplication::inputMethod()->commit();
             if (!text.isEmpty()) {
                 const QString rest = std::exchange(text, QString());
                 m_ansicht.ersetzeAuswahl(rest);

@@ -644,10 +644,12 @@ QVariant TextAnsicht::inputMethodQuery(Qt::InputMethodQuery query) const
         return false;
     case Qt::ImFont:
         return schrift();
+    // Input methods take rectangles in the widget's coordinates; the view
+    // measures in its viewport's, which sits inside the frame.
     case Qt::ImCursorRectangle:
-        return zeichenRechteck(position()).toAlignedRect();
+        return zeichenRechteck(position()).translated(viewport()->pos()).toAlignedRect();
     case Qt::ImAnchorRectangle:
-        return zeichenRechteck(anker()).toAlignedRect();
+        return zeichenRechteck(anker()).translated(viewport()->pos()).toAlignedRect();
     case Qt::ImInputItemClipRectangle:
         return viewport()->geometry();
     case Qt::ImAbsolutePosition:

@@ -486,7 +486,10 @@ void TstTextAnsichtTasten::eingabemethodeFragtNurDieZeile()
     QCOMPARE(a->inputMethodQuery(Qt::ImCurrentSelection).toString(), QStringLiteral("ste\nzwe"));
     QCOMPARE(a->inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhMultiLine, int(Qt::ImhMultiLine));
     QCOMPARE(a->inputMethodQuery(Qt::ImFont).value<QFont>(), a->schrift());
-    QCOMPARE(a->inputMethodQuery(Qt::ImCursorRectangle).toRect(), a->zeichenRechteck(9).toAlignedRect());
+    // In the widget's coordinates, around the caret drawn in the viewport.
+    const QRect caret = a->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QCOMPARE(caret, a->zeichenRechteck(9).translated(a->viewport()->pos()).toAlignedRect());
+    QVERIFY(a->viewport()->geometry().intersects(caret));
 
     // A line of megabytes is told only around the caret.
     const QString lang(2'000'000, u'x');

@@ -151,8 +151,8 @@ class StueckPuffer
 public:
     static constexpr qsizetype reserve = 64;
 
-    StueckPuffer(const Bytesziel &ziel, qsizetype stueckGroesse)
-        : m_ziel(ziel), m_groesse(std::max<qsizetype>(stueckGroesse, 1)),
+    StueckPuffer(Bytesziel ziel, qsizetype stueckGroesse)
+        : m_ziel(std::move(ziel)), m_groesse(std::max<qsizetype>(stueckGroesse, 1)),
           m_puffer(new char[size_t(m_groesse + reserve)])
     {
     }
@@ -179,7 +179,7 @@ public:
     }
 
 private:
-    const Bytesziel &m_ziel;
+    Bytesziel m_ziel;
     qsizetype m_groesse;
     std::unique_ptr<char[]> m_puffer;
 };
@@ -202,14 +202,14 @@ char *schreibeEnde(Zeilenende e, char *z)
 // A character that the fast path leaves to the encoder: in UTF-8 anything
 // beyond ASCII, in Windows-1252 what its table maps. Moves i past it.
 template<BlockArt art>
-char *schreibeZeichen(QStringView text, qsizetype &i, char *z, Kodierung k)
+char *schreibeZeichen(QStringView text, qsizetype &i, char *z, Kodierung k, qsizetype basis)
 {
     const char16_t *p = text.utf16();
     const char16_t c = p[i];
     if constexpr (art == BlockArt::Latin1) {
         const int byte = windows1252::byteFuer(c);
         if (byte < 0)
-            throw NichtKodierbar(zeichenAn(text, i), i, k);
+            throw NichtKodierbar(zeichenAn(text, i), basis + i, k);
         *z++ = char(byte);
         ++i;
         return z;
@@ -222,7 +222,7 @@ char *schreibeZeichen(QStringView text, qsizetype &i, char *z, Kodierung k)
             *u++ = uchar(0x80 | (c & 0x3F));
         } else if (istHoch(c) || istTief(c)) {
             if (!istHoch(c) || i + 1 >= text.size() || !istTief(p[i + 1]))
-                throw NichtKodierbar(c, i, k);
+                throw NichtKodierbar(c, basis + i, k);
             const char32_t cp = QChar::surrogateToUcs4(c, p[i + 1]);
             *u++ = uchar(0xF0 | (cp >> 18));
             *u++ = uchar(0x80 | ((cp >> 12) & 0x3F));
@@ -239,52 +239,95 @@ char *schreibeZeichen(QStringView text, qsizetype &i, char *z, Kodierung k)
     }
 }
 
-// Encodes the lines of text with their ends into the buffer, handing on a
-// piece whenever one is full. '\n' needs a step of its own only where a line
-// end other than LF is written or the lines' own ends are given.
+} // namespace
+
+// What an encoder carries from one piece of text to the next.
+struct KodierZustand
+{
+    KodierZustand(const QList<Zeilenende> &enden, const TextFormat &f, Bytesziel ziel, qsizetype stueckGroesse)
+        : enden(enden), format(f), puffer(std::move(ziel), stueckGroesse), z(puffer.anfang())
+    {
+    }
+
+    QList<Zeilenende> enden;
+    TextFormat format;
+    // A line that another line follows always needs a break.
+    Zeilenende zwischenEnde = format.standardEnde == Zeilenende::Keins ? Zeilenende::LF : format.standardEnde;
+    // '\n' needs a step of its own only where a line end other than LF is
+    // written or the lines' own ends are given.
+    bool umbruchBesonders = !enden.isEmpty() || zwischenEnde != Zeilenende::LF;
+#if defined(PAGOLIN_SSSE3)
+    bool mitSsse3 = textcodec::hatSsse3();
+#endif
+    StueckPuffer puffer;
+    char *z;
+    qsizetype zeile = 0;       // the line being written
+    qsizetype position = 0;    // of the next piece's first unit in the whole text
+    // A high surrogate that ended the last piece: its low half may start the next.
+    char16_t offeneSurrogate = 0;
+    bool beendet = false;
+};
+
+namespace {
+
+// Encodes one piece of the text with its line breaks into the buffer,
+// handing on a chunk whenever one is full.
 template<BlockArt art>
-char *kodiereText(QStringView text, const QList<Zeilenende> &enden, Zeilenende zwischenEnde, Kodierung k,
-                  StueckPuffer &puffer, char *z)
+void kodiereTeil(KodierZustand &s, QStringView text)
 {
     const char16_t *p = text.utf16();
     const qsizetype n = text.size();
-    const bool umbruchBesonders = !enden.isEmpty() || zwischenEnde != Zeilenende::LF;
-#if defined(PAGOLIN_SSSE3)
-    const bool mitSsse3 = textcodec::hatSsse3();
-#endif
-    qsizetype zeile = 0;
+    const Kodierung k = s.format.kodierung;
+    StueckPuffer &puffer = s.puffer;
+    char *z = s.z;
     qsizetype i = 0;
     while (i < n) {
         if (z >= puffer.grenze())
             z = puffer.weiter(z);
 #if defined(PAGOLIN_SSSE3)
         if constexpr (art == BlockArt::Ascii) {
-            i = mitSsse3 ? textcodec::schreibeUtf8Bloecke(p, i, n, z, puffer.grenze(), umbruchBesonders)
-                         : textcodec::schreibeBloecke<art>(p, i, n, z, puffer.grenze(), umbruchBesonders);
+            i = s.mitSsse3 ? textcodec::schreibeUtf8Bloecke(p, i, n, z, puffer.grenze(), s.umbruchBesonders)
+                           : textcodec::schreibeBloecke<art>(p, i, n, z, puffer.grenze(), s.umbruchBesonders);
         } else
 #endif
         {
-            i = textcodec::schreibeBloecke<art>(p, i, n, z, puffer.grenze(), umbruchBesonders);
+            i = textcodec::schreibeBloecke<art>(p, i, n, z, puffer.grenze(), s.umbruchBesonders);
         }
         if (i >= n || z >= puffer.grenze())
             continue;
         const char16_t c = p[i];
-        if (c == u'\n' && umbruchBesonders) {
-            const Zeilenende e = zeile < enden.size() ? enden[zeile] : Zeilenende::Keins;
-            z = schreibeEnde<art>(e == Zeilenende::Keins ? zwischenEnde : e, z);
-            ++zeile;
+        if (c == u'\n' && s.umbruchBesonders) {
+            const Zeilenende e = s.zeile < s.enden.size() ? s.enden[s.zeile] : Zeilenende::Keins;
+            z = schreibeEnde<art>(e == Zeilenende::Keins ? s.zwischenEnde : e, z);
+            ++s.zeile;
             ++i;
-        } else if (textcodec::istEinfach<art>(c, umbruchBesonders)) {
+        } else if (textcodec::istEinfach<art>(c, s.umbruchBesonders)) {
             z = textcodec::schreibeEinfach<art>(c, z);
             ++i;
         } else {
-            z = schreibeZeichen<art>(text, i, z, k);
+            s.z = z;   // for the exception's sake: the buffer stays consistent
+            z = schreibeZeichen<art>(text, i, z, k, s.position);
         }
     }
-    // The last line keeps the end the list gives it, if any.
-    if (z >= puffer.grenze())
-        z = puffer.weiter(z);
-    return schreibeEnde<art>(zeile < enden.size() ? enden[zeile] : Zeilenende::Keins, z);
+    s.z = z;
+}
+
+void kodiereTeil(KodierZustand &s, QStringView text)
+{
+    switch (s.format.kodierung) {
+    case Kodierung::Utf8: kodiereTeil<BlockArt::Ascii>(s, text); break;
+    case Kodierung::Windows1252: kodiereTeil<BlockArt::Latin1>(s, text); break;
+    case Kodierung::Utf16LE: kodiereTeil<BlockArt::Utf16LE>(s, text); break;
+    case Kodierung::Utf16BE: kodiereTeil<BlockArt::Utf16BE>(s, text); break;
+    }
+}
+
+template<BlockArt art>
+void schreibeEnde(KodierZustand &s, Zeilenende e)
+{
+    if (s.z >= s.puffer.grenze())
+        s.z = s.puffer.weiter(s.z);
+    s.z = schreibeEnde<art>(e, s.z);
 }
 
 QByteArray bomFuer(Kodierung k)
@@ -351,31 +394,74 @@ std::optional<char32_t> ersteNichtKodierbare(QStringView text, Kodierung k)
     return zeichenAn(text, i);
 }
 
+Kodierer::Kodierer(const QList<Zeilenende> &enden, const TextFormat &f, Bytesziel ziel, qsizetype stueckGroesse)
+    : d(std::make_unique<KodierZustand>(enden, f, std::move(ziel), stueckGroesse))
+{
+    d->z = d->puffer.roh(f.bom ? bomFuer(f.kodierung) : QByteArray(), d->z);
+}
+
+Kodierer::~Kodierer() = default;
+
+void Kodierer::schreibe(QStringView teil)
+{
+    KodierZustand &s = *d;
+    Q_ASSERT(!s.beendet);
+    if (teil.isEmpty())
+        return;
+    if (s.offeneSurrogate) {
+        // The pair split between two pieces is written as one character.
+        const char16_t paar[2] = {s.offeneSurrogate, teil.front().unicode()};
+        const bool ganz = istTief(paar[1]);
+        s.offeneSurrogate = 0;
+        --s.position;
+        kodiereTeil(s, QStringView(paar, ganz ? 2 : 1));
+        s.position += ganz ? 2 : 1;
+        if (ganz)
+            teil = teil.sliced(1);
+    }
+    if (!teil.isEmpty() && istHoch(teil.back().unicode())) {
+        s.offeneSurrogate = teil.back().unicode();
+        teil.chop(1);
+        kodiereTeil(s, teil);
+        s.position += teil.size() + 1;
+        return;
+    }
+    kodiereTeil(s, teil);
+    s.position += teil.size();
+}
+
+void Kodierer::beende()
+{
+    KodierZustand &s = *d;
+    if (s.beendet)
+        return;
+    if (s.offeneSurrogate) {
+        const char16_t einzeln = s.offeneSurrogate;
+        s.offeneSurrogate = 0;
+        --s.position;
+        kodiereTeil(s, QStringView(&einzeln, 1));
+        ++s.position;
+    }
+    // The last line keeps the end the list gives it, if any.
+    const Zeilenende letztes = s.zeile < s.enden.size() ? s.enden[s.zeile] : Zeilenende::Keins;
+    switch (s.format.kodierung) {
+    case Kodierung::Utf8: schreibeEnde<BlockArt::Ascii>(s, letztes); break;
+    case Kodierung::Windows1252: schreibeEnde<BlockArt::Latin1>(s, letztes); break;
+    case Kodierung::Utf16LE: schreibeEnde<BlockArt::Utf16LE>(s, letztes); break;
+    case Kodierung::Utf16BE: schreibeEnde<BlockArt::Utf16BE>(s, letztes); break;
+    }
+    if (s.format.kodierung == Kodierung::Utf16LE || s.format.kodierung == Kodierung::Utf16BE)
+        s.z = s.puffer.roh(s.format.restbyte, s.z);
+    s.beendet = true;
+    s.z = s.puffer.weiter(s.z);
+}
+
 void kodiere(QStringView text, const QList<Zeilenende> &enden, const TextFormat &f, const Bytesziel &ziel,
              qsizetype stueckGroesse)
 {
-    const Kodierung k = f.kodierung;
-    // A line that another line follows always needs a break.
-    const Zeilenende zwischenEnde = f.standardEnde == Zeilenende::Keins ? Zeilenende::LF : f.standardEnde;
-    StueckPuffer puffer(ziel, stueckGroesse);
-    char *z = puffer.roh(f.bom ? bomFuer(k) : QByteArray(), puffer.anfang());
-    switch (k) {
-    case Kodierung::Utf8:
-        z = kodiereText<BlockArt::Ascii>(text, enden, zwischenEnde, k, puffer, z);
-        break;
-    case Kodierung::Windows1252:
-        z = kodiereText<BlockArt::Latin1>(text, enden, zwischenEnde, k, puffer, z);
-        break;
-    case Kodierung::Utf16LE:
-        z = kodiereText<BlockArt::Utf16LE>(text, enden, zwischenEnde, k, puffer, z);
-        break;
-    case Kodierung::Utf16BE:
-        z = kodiereText<BlockArt::Utf16BE>(text, enden, zwischenEnde, k, puffer, z);
-        break;
-    }
-    if (k == Kodierung::Utf16LE || k == Kodierung::Utf16BE)
-        z = puffer.roh(f.restbyte, z);
-    puffer.weiter(z);
+    Kodierer kodierer(enden, f, ziel, stueckGroesse);
+    kodierer.schreibe(text);
+    kodierer.beende();
 }
 
 QByteArray kodiere(QStringView text, const QList<Zeilenende> &enden, const TextFormat &f)

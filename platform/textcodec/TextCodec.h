@@ -19,6 +19,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 enum class Kodierung { Utf8, Utf16LE, Utf16BE, Windows1252 };
@@ -96,3 +97,28 @@ std::optional<char32_t> ersteNichtKodierbare(QStringView text, Kodierung k);
 // The encoding's usual name, for messages: "UTF-8", "UTF-16 LE", "UTF-16 BE",
 // "Windows-1252".
 QString kodierungsName(Kodierung k);
+
+struct KodierZustand;
+
+// The streaming encoder behind kodiere(), for a text that comes in
+// consecutive pieces (for example the parts of an editor's buffer, or line
+// after line): the pieces joined are the text. A surrogate pair may be split
+// between two pieces. beende() writes the last line's end and hands on what
+// is left; the destructor does not, so a save stopped by an exception writes
+// nothing more. NichtKodierbar::position counts from the start of the first
+// piece.
+class Kodierer
+{
+public:
+    Kodierer(const QList<Zeilenende> &enden, const TextFormat &f, Bytesziel ziel,
+             qsizetype stueckGroesse = standardStueckGroesse);
+    ~Kodierer();
+    Kodierer(const Kodierer &) = delete;
+    Kodierer &operator=(const Kodierer &) = delete;
+
+    void schreibe(QStringView teil);
+    void beende();
+
+private:
+    std::unique_ptr<KodierZustand> d;
+};

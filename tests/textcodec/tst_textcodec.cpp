@@ -380,8 +380,9 @@ void TestTextCodec::restbyteNurInUtf16()
 // The encoder hands a file its bytes in small pieces. Whatever the piece
 // size, and wherever a character or a line end falls against the pieces and
 // against the blocks of eight units the fast path writes, the pieces joined
-// give the same bytes as encoding at once; a character the encoding cannot
-// hold stops it with the same error, after nothing but correct bytes.
+// give the same bytes as encoding at once, also when the text itself comes
+// in pieces; a character the encoding cannot hold stops it with the same
+// error, after nothing but correct bytes.
 void TestTextCodec::stueckweiseWieAmStueck_data()
 {
     QTest::addColumn<QString>("sonder");
@@ -447,6 +448,23 @@ void TestTextCodec::stueckweiseWieAmStueck()
             } else {
                 QVERIFY2(erwartet.startsWith(zusammen), ort.constData());
             }
+        }
+        // The text itself in pieces, as an editor's buffer hands it over:
+        // cut at every place, inside a surrogate pair too.
+        for (const qsizetype teil : {1, 2, 3, 5}) {
+            QByteArray zusammen;
+            qsizetype gemeldet = -1;
+            try {
+                Kodierer kodierer(liste, f, [&](const char *daten, qsizetype laenge) { zusammen.append(daten, laenge); }, 7);
+                for (qsizetype i = 0; i < text.size(); i += teil)
+                    kodierer.schreibe(QStringView(text).mid(i, teil));
+                kodierer.beende();
+            } catch (const NichtKodierbar &e) {
+                gemeldet = e.position;
+            }
+            const QByteArray ort = QStringLiteral("%1 a davor, Text in Teilen von %2").arg(vorher).arg(teil).toUtf8();
+            QVERIFY2(gemeldet == fehlerPosition, ort.constData());
+            QVERIFY2(fehlerPosition >= 0 ? erwartet.startsWith(zusammen) : zusammen == erwartet, ort.constData());
         }
     }
 }

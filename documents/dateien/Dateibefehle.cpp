@@ -3,6 +3,7 @@
 #include "Dateien.h"
 #include "Fehler.h"
 #include "Formatierung.h"
+#include "ImHintergrund.h"
 #include "Ladeanzeige.h"
 #include "Laufwerke.h"
 #include "Pfadnamen.h"
@@ -103,7 +104,12 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
     // A load that takes longer than half a second shows its progress, and the
     // window keeps answering between its steps.
     Ladeanzeige anzeige(editor.window(), QFileInfo(pfad).fileName());
-    QByteArray bytes = leseDatei(lokalerPfad(pfad));
+    // Reading and decoding run on a thread of their own, so that the window
+    // keeps repainting however big the file is; they take about a second for
+    // 60 MB here, which the progress shown assumes.
+    const QString lokal = lokalerPfad(pfad);
+    const qint64 erwartetMs = QFileInfo(lokal).size() / 60'000;
+    QByteArray bytes = imHintergrund(anzeige, [lokal] { return leseDatei(lokal); }, erwartetMs / 8, 0.0, 0.02);
     if (!editor.isPlainText() && looksLikeRtf(bytes)) {
         auto *doc = new QTextDocument;
         doc->setDefaultFont(editor.editorFont());
@@ -123,9 +129,14 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
 
     // Plain text: the editor shows the lines; the page remembers the encoding
     // and, where the file mixes them, every line's own line end.
-    DekodierterText t = dekodiere(bytes);
-    bytes = QByteArray();   // the file's bytes are no longer needed: less memory at the peak
-    anzeige.melde(1, 1, 0.0, 0.1);
+    DekodierterText t = imHintergrund(
+        anzeige,
+        [datei = std::move(bytes)]() mutable {
+            DekodierterText text = dekodiere(datei);
+            datei = QByteArray();   // the file's bytes are no longer needed: less memory at the peak
+            return text;
+        },
+        erwartetMs, 0.02, 0.9);
     if (t.zeilenenden.last() != Zeilenende::Keins) {
         t.text.append(u'\n');
         t.zeilenenden.append(Zeilenende::Keins);
@@ -154,7 +165,7 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
     }
     t.zeilenenden.clear();
     editor.setText(std::move(t.text), [&anzeige](qint64 erledigt, qint64 gesamt) {
-        anzeige.melde(erledigt, gesamt, 0.1, 1.0);
+        anzeige.melde(erledigt, gesamt, 0.9, 1.0);
     });
     if (!marken.empty())
         editor.plainDocument()->setzeZeilenMarken(std::move(marken));
@@ -162,51 +173,57 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
 
 void Dateibefehle::alsText(RichEdit &editor, Seitendatei &d, const QString &ziel)
 {
-    QString text;
-    QList<Zeilenende> enden;
-    // The text to write as one view: a plain page's own buffer where its
-    // lines share one line end, else a copy put together in text.
-    const auto inhalt = [&]() -> QStringView {
-        text.clear();
-        enden.clear();
+    // The page's text goes through the encoder into the file piece by
+    // piece, straight from the page's buffer: no copy of the whole text and
+    // no buffer of the whole file are made. A character the encoding cannot
+    // hold stops the save before the old file is touched.
+    const auto speichere = [&](const TextFormat &format) {
         TextPuffer *puffer = editor.plainDocument();
         if (!puffer) {
             // Object and table marks of a rich page are no characters of the text.
-            text = editor.text();
+            QString text = editor.text();
             text.remove(QChar::ObjectReplacementCharacter);
             text.remove(QChar(0xFDD0));
             text.remove(QChar(0xFDD1));
-            return text;
+            speichereDatei(ziel, [&](const Dateiziel &datei) { kodiere(text, {}, format, datei); });
+            return;
         }
-        const QStringView ganz = puffer->ganzerText();
-        if (!d.gemischteEnden)
-            return ganz;
+        if (!d.gemischteEnden) {
+            // Views of the buffer a piece at a time: the buffer's gap moves
+            // by at most half a piece, never across the whole text.
+            constexpr int teil = 64 * 1024;
+            speichereDatei(ziel, [&](const Dateiziel &datei) {
+                Kodierer kodierer({}, format, datei);
+                for (int pos = 0, laenge = puffer->laenge(); pos < laenge; pos += teil)
+                    kodierer.schreibe(puffer->stueck(pos, teil));
+                kodierer.beende();
+            });
+            return;
+        }
         // Every line's own break: a line end of its kind, or a paragraph
         // separator that goes back into the text as the character it was.
-        text.reserve(ganz.size());
         const int zeilen = puffer->zeilenAnzahl();
-        for (int z = 0; z < zeilen; ++z) {
-            const int anfang = puffer->zeilenAnfang(z);
-            text += ganz.mid(anfang, puffer->zeilenLaenge(z));
-            if (z + 1 == zeilen)
-                break;
+        QList<Zeilenende> enden;
+        enden.reserve(zeilen);
+        for (int z = 0; z + 1 < zeilen; ++z) {
             const int marke = puffer->zeilenMarke(z);
-            if (marke == AbsatztrennerZustand) {
-                text += QChar::ParagraphSeparator;
+            if (marke == AbsatztrennerZustand)
                 continue;
-            }
             const bool bekannt = marke >= int(Zeilenende::LF) && marke <= int(Zeilenende::CR);
             enden.append(bekannt ? Zeilenende(marke) : d.format.standardEnde);
-            text += u'\n';
         }
         enden.append(Zeilenende::Keins);
-        return text;
-    };
-    // The bytes go into the file as they are encoded; a character the
-    // encoding cannot hold stops the save before the old file is touched.
-    const auto speichere = [&](const TextFormat &format) {
-        const QStringView ansicht = inhalt();
-        speichereDatei(ziel, [&](const Dateiziel &datei) { kodiere(ansicht, enden, format, datei); });
+        speichereDatei(ziel, [&](const Dateiziel &datei) {
+            Kodierer kodierer(enden, format, datei);
+            for (int z = 0; z < zeilen; ++z) {
+                kodierer.schreibe(puffer->stueck(puffer->zeilenAnfang(z), puffer->zeilenLaenge(z)));
+                if (z + 1 < zeilen) {
+                    const bool absatz = puffer->zeilenMarke(z) == AbsatztrennerZustand;
+                    kodierer.schreibe(absatz ? u"\u2029" : u"\n");
+                }
+            }
+            kodierer.beende();
+        });
     };
     TextFormat format = d.format;
     try {
@@ -223,8 +240,6 @@ void Dateibefehle::alsText(RichEdit &editor, Seitendatei &d, const QString &ziel
         format.kodierung = Kodierung::Utf8;
         format.bom = false;
         format.restbyte.clear();
-        // The view is taken anew after the question, as the dialog's event
-        // loop ran in between.
         speichere(format);
         d.format = format;
     }

@@ -19,8 +19,12 @@ Ladeanzeige::~Ladeanzeige() = default;
 void Ladeanzeige::melde(qint64 erledigt, qint64 gesamt, double von, double bis)
 {
     if (!m_box) {
-        if (m_uhr.elapsed() < ab_ms)
+        if (m_uhr.elapsed() < ab_ms) {
+            // Before the box: the window repaints and its timers run, while
+            // the user's input waits until the load is done.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             return;
+        }
         m_box = std::make_unique<QProgressDialog>(m_text, QString(), 0, schritte, m_fenster);
         m_box->setObjectName(QStringLiteral("Ladeanzeige"));
         m_box->setWindowTitle(QStringLiteral("Laden"));

@@ -3,7 +3,9 @@
 // after half a second shows a progress box over the window; while it is shown
 // the event loop keeps running between the steps of the load, so the window
 // repaints and answers, and the box, being modal, keeps the user's input away
-// from the page that is still being filled. Quick loads show nothing.
+// from the page that is still being filled. Quick loads show nothing; until
+// the box comes, the window repaints between the steps and the user's input
+// waits.
 
 #include <QElapsedTimer>
 #include <QString>

@@ -315,6 +315,11 @@ bool TextAnsicht::event(QEvent *e)
     return QAbstractScrollArea::event(e);
 }
 
+bool TextAnsicht::focusNextPrevChild(bool)
+{
+    return false;
+}
+
 void TextAnsicht::paintEvent(QPaintEvent *e)
 {
     d->sichereLayout();

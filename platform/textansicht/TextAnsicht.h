@@ -99,6 +99,8 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void changeEvent(QEvent *e) override;
+    // Tab types a tab into the text instead of moving the focus on.
+    bool focusNextPrevChild(bool next) override;
     // TextAnsichtTasten.cpp
     void keyPressEvent(QKeyEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;

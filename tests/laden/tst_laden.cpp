@@ -2,14 +2,18 @@
 // a modal box over the window that follows the steps and keeps the event loop
 // running, and goes away with the load.
 
+#include "ImHintergrund.h"
 #include "Ladeanzeige.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QProgressDialog>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <stdexcept>
 
 class TstLaden : public QObject
 {
@@ -18,6 +22,7 @@ class TstLaden : public QObject
 private slots:
     void schnellesLadenZeigtNichts();
     void langesLadenZeigtFortschrittUndAntwortet();
+    void schrittImHintergrundLaesstFensterAntworten();
 };
 
 void TstLaden::schnellesLadenZeigtNichts()
@@ -57,6 +62,48 @@ void TstLaden::langesLadenZeigtFortschrittUndAntwortet()
         QVERIFY(ticks > vorher);   // the event loop ran although the value stood still
     }
     QVERIFY(!fenster.findChild<QProgressDialog *>());
+}
+
+// A step on its own thread: the window's event loop keeps running the whole
+// time, the box comes after half a second, the step's result comes back and
+// an error it throws is thrown again in the window's thread.
+void TstLaden::schrittImHintergrundLaesstFensterAntworten()
+{
+    QMainWindow fenster;
+    fenster.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+    qint64 laengstePause = 0;
+    QElapsedTimer seitTick;
+    seitTick.start();
+    QTimer uhr;
+    connect(&uhr, &QTimer::timeout, [&] {
+        laengstePause = qMax(laengstePause, seitTick.restart());
+    });
+    uhr.start(10);
+    Ladeanzeige anzeige(&fenster, QStringLiteral("groß.txt"));
+    const Qt::HANDLE fensterFaden = QThread::currentThreadId();
+    seitTick.restart();
+    const QString ergebnis = imHintergrund(
+        anzeige,
+        [fensterFaden] {
+            QThread::msleep(Ladeanzeige::ab_ms + 300);
+            return QString(QThread::currentThreadId() == fensterFaden ? "im Fenster" : "eigener Faden");
+        },
+        1000, 0.0, 0.5);
+    QCOMPARE(ergebnis, QStringLiteral("eigener Faden"));
+    QVERIFY(anzeige.wurdeGezeigt());
+    QVERIFY2(laengstePause < 200, qPrintable(QString::number(laengstePause)));
+    auto *box = fenster.findChild<QProgressDialog *>(QStringLiteral("Ladeanzeige"));
+    QVERIFY(box);
+    QVERIFY(box->value() > 0 && box->value() < 500);
+
+    bool geworfen = false;
+    try {
+        imHintergrund(anzeige, []() -> int { throw std::runtime_error("kaputt"); }, 10, 0.5, 1.0);
+    } catch (const std::runtime_error &) {
+        geworfen = true;
+    }
+    QVERIFY(geworfen);
 }
 
 QTEST_MAIN(TstLaden)

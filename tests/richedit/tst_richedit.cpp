@@ -30,9 +30,9 @@ QList<int> zeilenanfaengeNurText(const RichEdit &e)
     int pos = 0;
     for (QString zeile : zeilen) {
         anfaenge.append(pos);
-        // A line separator is one character of a plain page's line, no break
-        // and no width (the word joiner is the same to Qt's layout).
-        zeile.replace(QChar::LineSeparator, QChar(0x2060));
+        // A line separator is one character of a plain page's line, no
+        // break: the page shows it as a return arrow.
+        zeile.replace(QChar::LineSeparator, QChar(0x21B5));
         if (e.wordWrap() && !zeile.isEmpty()) {
             QTextLayout layout(zeile, e.editorFont());
             QTextOption option;

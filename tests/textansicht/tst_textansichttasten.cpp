@@ -274,9 +274,6 @@ void TstTextAnsichtTasten::tabulatorBleibtImText()
     ansicht->puffer().setzeText(QStringLiteral("ab"));
     ansicht->setzeCaret(1);
     QTest::keyClick(ansicht, Qt::Key_Tab);
-    // QWidget::event turns Tab into a focus move before keyPressEvent sees
-    // it; the view's event() has yet to hand Tab to the keyboard handler.
-    QEXPECT_FAIL("", "Tab still moves the focus: TextAnsicht::event must route Tab to keyPressEvent", Abort);
     QCOMPARE(ansicht->puffer().text(), QStringLiteral("a\tb"));
     QVERIFY(ansicht->hasFocus());
     QTest::keyClick(ansicht, Qt::Key_Tab, Qt::ControlModifier);

@@ -190,30 +190,40 @@ void speichereDatei(const QString &path, const std::function<void(const Dateizie
         if (::fchmod(datei.handle(), alt.st_mode & 07777) != 0)
             kannNichtErstellen(path);
     }
-    // Each piece goes into the temporary file as it comes. An exception
-    // from inhalt leaves that file uncommitted: QSaveFile removes it.
-    inhalt([&datei](const char *daten, qsizetype laenge) {
+    // Each piece goes into the temporary file as it comes. After every
+    // megabyte the disk is asked to start writing (not to wait for it): it
+    // then works while the rest is made, and the final fsync has little left
+    // to do. An exception from inhalt leaves the temporary file uncommitted:
+    // QSaveFile removes it.
+    constexpr off_t anstossAb = 1024 * 1024;
+    off_t geschrieben = 0;
+    off_t angestossen = 0;
+    inhalt([&](const char *daten, qsizetype laenge) {
         if (datei.write(daten, laenge) != laenge)
             speichernMisslungen();
+        geschrieben += off_t(laenge);
+        if (geschrieben - angestossen >= anstossAb) {
+            // Only a hint: errors show in the fsync below.
+            (void)::sync_file_range(datei.handle(), angestossen, geschrieben - angestossen, SYNC_FILE_RANGE_WRITE);
+            angestossen = geschrieben;
+        }
     });
     if (!datei.flush() || ::fsync(datei.handle()) != 0)
         speichernMisslungen();   // the temporary file is removed, the old file stays
     // Replacing a file frees the old one's blocks and cached pages, which
     // for a big file takes as long as writing it. Held open here, the old
-    // file lives on past the rename without a name, and a thread of its own
-    // frees it when it closes the handle, while the caller goes on.
+    // file lives on past the rename without a name; once the rename is on
+    // disk, a thread of its own frees it by closing the handle, while the
+    // caller goes on.
     const int altesFd = vorhanden ? ::open(ziel.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK) : -1;
-    const bool ersetzt = datei.commit();
-    if (altesFd >= 0) {
-        if (ersetzt)
-            std::thread([altesFd] { ::close(altesFd); }).detach();
-        else
+    if (!datei.commit()) {
+        if (altesFd >= 0)
             ::close(altesFd);
-    }
-    if (!ersetzt) {
         if (datei.error() == QFileDevice::RenameError)
             kannNichtErstellen(path);
         speichernMisslungen();
     }
     ordnerAufPlatte(ordner);
+    if (altesFd >= 0)
+        std::thread([altesFd] { ::close(altesFd); }).detach();
 }

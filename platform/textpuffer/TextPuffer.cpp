@@ -1,5 +1,7 @@
 #include "TextPuffer.h"
 
+#include "GrosseSeiten.h"
+
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -228,6 +230,7 @@ struct TextPuffer::Daten
         const qsizetype alt = puffer.size();
         const qsizetype neu = alt + (noetig - lueckenLaenge()) + zuwachs();
         puffer.reserve(neu);
+        grosseSeitenFuer(puffer.constData(), size_t(neu) * sizeof(QChar));
         puffer.resize(neu);
         const qsizetype hinten = alt - lueckeEnde;
         QChar *p = puffer.data();
@@ -389,6 +392,7 @@ struct TextPuffer::Daten
 
         QString neuerText;
         neuerText.reserve(qsizetype(spanne) + qsizetype(anzahl) * (neuLaenge - altLaenge));
+        grosseSeitenFuer(neuerText.constData(), size_t(neuerText.capacity()) * sizeof(QChar));
         if (entferntText) {
             entferntText->clear();
             entferntText->reserve(qsizetype(anzahl) * altLaenge);

@@ -1,6 +1,7 @@
 #include "Dateien.h"
 
 #include "Fehler.h"
+#include "GrosseSeiten.h"
 
 #include <QFile>
 
@@ -43,6 +44,7 @@ QByteArray leseDatei(const QString &path)
     // Read up to the end rather than trusting the size: the file may change
     // while it is read, and some files report no size at all.
     QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    grosseSeitenFuer(bytes.constData(), size_t(bytes.size()));
     qsizetype gelesen = 0;
     for (;;) {
         if (gelesen == bytes.size())

@@ -1,5 +1,7 @@
 #include "TextCodec.h"
 
+#include "GrosseSeiten.h"
+
 #include "Bloecke.h"
 #include "Utf8.h"
 #include "Windows1252.h"
@@ -22,6 +24,7 @@ bool istTief(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 QString utf16Dekodieren(const char *bytes, qsizetype n, bool bigEndian)
 {
     QString text(n / 2, Qt::Uninitialized);
+    grosseSeitenFuer(text.constData(), size_t(text.size()) * sizeof(QChar));
     auto *ziel = reinterpret_cast<char16_t *>(text.data());
     if (bigEndian)
         qFromBigEndian<char16_t>(bytes, n / 2, ziel);
@@ -33,6 +36,7 @@ QString utf16Dekodieren(const char *bytes, qsizetype n, bool bigEndian)
 QString utf8Dekodieren(const char *bytes, qsizetype n)
 {
     QString text(n, Qt::Uninitialized);
+    grosseSeitenFuer(text.constData(), size_t(text.size()) * sizeof(QChar));
     const qsizetype einheiten = utf8::dekodiere(bytes, n, reinterpret_cast<char16_t *>(text.data()));
     text.truncate(einheiten);
     return text;
@@ -41,6 +45,7 @@ QString utf8Dekodieren(const char *bytes, qsizetype n)
 QString windows1252Dekodieren(const char *bytes, qsizetype n)
 {
     QString text(n, Qt::Uninitialized);
+    grosseSeitenFuer(text.constData(), size_t(text.size()) * sizeof(QChar));
     windows1252::dekodiere(bytes, n, reinterpret_cast<char16_t *>(text.data()));
     return text;
 }

@@ -12,6 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QTimer>
+#include <QContextMenuEvent>
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QDir>
 #include <QFile>
@@ -62,6 +65,8 @@ private slots:
     void statuszeile();
     void statuszeileMitZeilenumbruch();
     void grosseZahlenPassenInIhrePanels();
+    void kontextmenueImEditor_data();
+    void kontextmenueImEditor();
     void aenderungsmarkeFolgtDerAktuellenSeite();
     void menueTastenGehenAnDasFenster();
     void zeilenumbruchFuerAlleSeitenUndNeueSeiten();
@@ -338,6 +343,39 @@ void TestHauptfenster::aenderungsmarkeFolgtDerAktuellenSeite()
     QTest::keyClick(a->focusTarget(), Qt::Key_Backspace);
     QCOMPARE(f->statusZeile()->panelText(2), QStringLiteral("Geändert"));
     QCOMPARE(f->statusZeile()->panelText(0), QStringLiteral("X: 4"));
+}
+
+void TestHauptfenster::kontextmenueImEditor_data()
+{
+    QTest::addColumn<bool>("nurText");
+    QTest::addRow("Textseite") << true;
+    QTest::addRow("RTF-Seite") << false;
+}
+
+// A right click into the page's text opens the window's context menu, on
+// plain and rich pages alike.
+void TestHauptfenster::kontextmenueImEditor()
+{
+    QFETCH(bool, nurText);
+    Testfenster f;
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.fenster.get()));
+    RichEdit *e = f->Editor();
+    e->setPlainText(nurText);
+    e->setText(QStringLiteral("Hallo"));
+    auto *menue = f->findChild<QMenu *>(QStringLiteral("PopupMenu"));
+    QVERIFY(menue);
+    bool gezeigt = false;
+    connect(menue, &QMenu::aboutToShow, menue, [&] {
+        gezeigt = true;
+        QTimer::singleShot(0, menue, &QMenu::close);
+    });
+    auto *flaeche = qobject_cast<QAbstractScrollArea *>(e->focusTarget());
+    QVERIFY(flaeche);
+    const QPoint punkt(10, 10);
+    QContextMenuEvent ereignis(QContextMenuEvent::Mouse, punkt, flaeche->viewport()->mapToGlobal(punkt));
+    QCoreApplication::sendEvent(flaeche->viewport(), &ereignis);
+    QVERIFY(gezeigt);
 }
 
 void TestHauptfenster::menueTastenGehenAnDasFenster()

@@ -94,18 +94,4 @@ qsizetype ersteOhneByte(const char16_t *text, qsizetype n)
     return -1;
 }
 
-void kodiere(const char16_t *text, qsizetype n, char *ziel)
-{
-    qsizetype i = 0;
-    while (i < n) {
-        const qsizetype asciiEnde = ueberspringeAscii(text, i, n);
-        for (; i < asciiEnde; ++i)
-            ziel[i] = char(text[i]);
-        if (i < n) {
-            ziel[i] = char(text[i] < 0x80 ? int(text[i]) : byteFuer(text[i]));
-            ++i;
-        }
-    }
-}
-
 } // namespace windows1252

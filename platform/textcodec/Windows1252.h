@@ -20,7 +20,4 @@ void dekodiere(const char *bytes, qsizetype n, char16_t *ziel);
 // Index of the first of n code units that has no byte, or -1.
 qsizetype ersteOhneByte(const char16_t *text, qsizetype n);
 
-// Encodes n code units, all of which have a byte, into n bytes.
-void kodiere(const char16_t *text, qsizetype n, char *ziel);
-
 }

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -130,6 +131,17 @@ void schreibeAnOrt(const QString &path, const QByteArray &ziel, const QByteArray
     speichernMisslungen();
 }
 
+// Closes fd on a thread of its own; here, where no thread can be had. The
+// save has succeeded either way.
+void schliesseNebenher(int fd)
+{
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error &) {
+        ::close(fd);
+    }
+}
+
 // Makes a directory entry change (the rename) durable as well.
 void ordnerAufPlatte(const QByteArray &ordner)
 {
@@ -225,5 +237,5 @@ void speichereDatei(const QString &path, const std::function<void(const Dateizie
     }
     ordnerAufPlatte(ordner);
     if (altesFd >= 0)
-        std::thread([altesFd] { ::close(altesFd); }).detach();
+        schliesseNebenher(altesFd);
 }

@@ -3,7 +3,8 @@
 //
 // Saving replaces a file atomically: the new content goes into a temporary
 // file beside the target, is flushed to disk and then renamed over the
-// target, so a failure at any point leaves the old file as it was. The
+// target, so a failure at any point leaves the old file as it was (the
+// space of a replaced file is freed in the background afterwards). The
 // target's permissions and (where allowed) owner are kept, and a symbolic
 // link is written through to the file it points to. Only where the folder is
 // not writable but the file is, the file is overwritten in place, with its

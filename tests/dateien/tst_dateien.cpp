@@ -128,6 +128,7 @@ private slots:
     void schreibgeschuetztesDateisystem();
     void vollesDateisystem_data();
     void vollesDateisystem();
+    void ersetzteDateienBleibenNichtOffen();
     void nichtKodierbarMittendrinLaesstAlteDatei_data();
     void nichtKodierbarMittendrinLaesstAlteDatei();
     void alsNutzerOhneRechte_data();
@@ -403,6 +404,21 @@ void TestDateien::vollesDateisystem()
              streamFehler);
     QCOMPARE(inhalt(pfad), alt);
     QCOMPARE(eintraege(m_ordner), (QStringList{QStringLiteral("datei.txt"), QStringLiteral("fueller")}));
+}
+
+// The file a save replaces is freed in the background: its handle must be
+// closed soon after, or a long session runs out of handles and disk space.
+void TestDateien::ersetzteDateienBleibenNichtOffen()
+{
+    const auto offene = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size(); };
+    const QString pfad = m_ordner + QStringLiteral("/oft.txt");
+    schreibe(pfad, "anfang");
+    const qsizetype vorher = offene();
+    for (int i = 0; i < 50; ++i)
+        speichereDatei(pfad, QByteArray::number(i));
+    QTRY_COMPARE_WITH_TIMEOUT(offene(), vorher, 5000);
+    QCOMPARE(inhalt(pfad), QByteArray("49"));
+    QCOMPARE(eintraege(m_ordner), QStringList{QStringLiteral("oft.txt")});
 }
 
 // A save encodes the text while it writes the file. A character the file's

@@ -12,26 +12,6 @@
 
 namespace {
 
-// The character at i (a surrogate pair as one) and how many units it takes.
-inline char32_t zeichenBei(QStringView text, qsizetype i, int &laenge)
-{
-    const char16_t c = text[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size()) {
-        const char16_t n = text[i + 1].unicode();
-        if (QChar::isLowSurrogate(n)) {
-            laenge = 2;
-            return QChar::surrogateToUcs4(c, n);
-        }
-    }
-    laenge = 1;
-    return c;
-}
-
-inline qreal naechsterTab(qreal x, qreal tab)
-{
-    return (std::floor(x / tab) + 1.0) * tab;
-}
-
 // x after the characters [von, bis) of text, starting at x (tabs to the
 // next multiple of the tab distance counted from the line's start).
 qreal laufe(QStringView text, int von, int bis, qreal x, const ZeichenBreiten &mass)

@@ -106,30 +106,6 @@ qreal ZeichenBreiten::breite(char32_t zeichen) const
     return it != d->weitere.constEnd() ? *it : d->miss(zeichen);
 }
 
-namespace {
-
-// The character at i (a surrogate pair as one) and the number of UTF-16
-// units it takes.
-inline char32_t zeichenBei(QStringView text, qsizetype i, int &laenge)
-{
-    const char16_t c = text[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size()) {
-        const char16_t n = text[i + 1].unicode();
-        if (QChar::isLowSurrogate(n)) {
-            laenge = 2;
-            return QChar::surrogateToUcs4(c, n);
-        }
-    }
-    laenge = 1;
-    return c;
-}
-
-inline qreal naechsterTab(qreal x, qreal tab)
-{
-    return (std::floor(x / tab) + 1.0) * tab;
-}
-
-} // namespace
 
 qreal ZeichenBreiten::breiteVon(QStringView text) const
 {

@@ -16,9 +16,11 @@
 // The table fills on first use, in const functions too: one ZeichenBreiten
 // belongs to one thread.
 
+#include <QChar>
 #include <QFont>
 #include <QStringView>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,6 +31,28 @@
 constexpr char16_t sichtbaresZeichen(char16_t c)
 {
     return (c == 0x2028 || c == 0x2029) ? char16_t(0x21B5) : c;
+}
+
+// The character at i of text (a surrogate pair as one) and, in laenge, the
+// number of UTF-16 units it takes.
+inline char32_t zeichenBei(QStringView text, qsizetype i, int &laenge)
+{
+    const char16_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size()) {
+        const char16_t n = text[i + 1].unicode();
+        if (QChar::isLowSurrogate(n)) {
+            laenge = 2;
+            return QChar::surrogateToUcs4(c, n);
+        }
+    }
+    laenge = 1;
+    return c;
+}
+
+// The next tab stop right of x.
+inline qreal naechsterTab(qreal x, qreal tab)
+{
+    return (std::floor(x / tab) + 1.0) * tab;
 }
 
 class ZeichenBreiten

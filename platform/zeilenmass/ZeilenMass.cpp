@@ -106,7 +106,6 @@ qreal ZeichenBreiten::breite(char32_t zeichen) const
     return it != d->weitere.constEnd() ? *it : d->miss(zeichen);
 }
 
-
 qreal ZeichenBreiten::breiteVon(QStringView text) const
 {
     const qreal tab = d->tabAbstand;

@@ -145,51 +145,64 @@ void durchsuche(QStringView inhalt, const QString &text, int from, int to, SuchO
     }
 }
 
+// First match in [from, to) of a document or a plain text, or -1.
+template <typename Quelle>
+int ersterTreffer(const Quelle &quelle, const QString &text, int from, int to, SuchOptionen o)
+{
+    int gefunden = -1;
+    durchsuche(quelle, text, from, to, o, [&gefunden](int pos) {
+        gefunden = pos;
+        return false;
+    });
+    return gefunden;
+}
+
+// Every match, left to right without overlap.
+template <typename Quelle>
+std::vector<int> alleTreffer(const Quelle &quelle, const QString &text, int laenge, SuchOptionen o)
+{
+    std::vector<int> treffer;
+    durchsuche(quelle, text, 0, laenge, o, [&treffer](int pos) {
+        treffer.push_back(pos);
+        return true;
+    });
+    return treffer;
+}
+
+// The result of replacing every match: the count, and where the text behind
+// the last replacement starts.
+ErsetzenErgebnis ergebnisNach(const std::vector<int> &treffer, qsizetype textLaenge, qsizetype ersatzLaenge)
+{
+    const int anzahl = int(treffer.size());
+    const int ende = treffer.back() + (anzahl - 1) * int(ersatzLaenge - textLaenge) + int(ersatzLaenge);
+    return {anzahl, ende};
+}
+
 } // namespace
 
 int findeText(QStringView inhalt, const QString &text, int from, int to, SuchOptionen o)
 {
-    int gefunden = -1;
-    durchsuche(inhalt, text, from, to, o, [&gefunden](int pos) {
-        gefunden = pos;
-        return false;
-    });
-    return gefunden;
+    return ersterTreffer(inhalt, text, from, to, o);
 }
 
 ErsetzenErgebnis ersetzeAlle(TextPuffer &puffer, const QString &text, const QString &ersatz, SuchOptionen o)
 {
-    std::vector<int> treffer;
     const QStringView inhalt = puffer.ganzerText();
-    durchsuche(inhalt, text, 0, int(inhalt.size()), o, [&treffer](int pos) {
-        treffer.push_back(pos);
-        return true;
-    });
+    const std::vector<int> treffer = alleTreffer(inhalt, text, int(inhalt.size()), o);
     if (treffer.empty())
         return {0, -1};
     puffer.ersetzeBereiche(treffer, int(text.size()), ersatz);
-    const int anzahl = int(treffer.size());
-    const int ende = treffer.back() + (anzahl - 1) * (int(ersatz.size()) - int(text.size())) + int(ersatz.size());
-    return {anzahl, ende};
+    return ergebnisNach(treffer, text.size(), ersatz.size());
 }
 
 int findeText(const QTextDocument &doc, const QString &text, int from, int to, SuchOptionen o)
 {
-    int gefunden = -1;
-    durchsuche(doc, text, from, to, o, [&gefunden](int pos) {
-        gefunden = pos;
-        return false;
-    });
-    return gefunden;
+    return ersterTreffer(doc, text, from, to, o);
 }
 
 ErsetzenErgebnis ersetzeAlle(QTextDocument &doc, const QString &text, const QString &ersatz, SuchOptionen o)
 {
-    std::vector<int> treffer;
-    durchsuche(doc, text, 0, doc.characterCount(), o, [&treffer](int pos) {
-        treffer.push_back(pos);
-        return true;
-    });
+    const std::vector<int> treffer = alleTreffer(doc, text, doc.characterCount(), o);
     if (treffer.empty())
         return {0, -1};
 
@@ -206,8 +219,5 @@ ErsetzenErgebnis ersetzeAlle(QTextDocument &doc, const QString &text, const QStr
         cursor.insertText(ersatz, format);
     }
     cursor.endEditBlock();
-
-    const int anzahl = int(treffer.size());
-    const int ende = treffer.back() + (anzahl - 1) * (int(ersatz.size()) - n) + int(ersatz.size());
-    return {anzahl, ende};
+    return ergebnisNach(treffer, text.size(), ersatz.size());
 }

@@ -1,8 +1,9 @@
-// The find/replace engine on real QTextDocuments (plain and rich), and the
-// find/replace dialog as a user meets it.
+// The find/replace engine on real QTextDocuments (plain and rich) and on a
+// plain page's text buffer, and the find/replace dialog as a user meets it.
 
 #include "ErsetzenDialog.h"
 #include "SuchMaschine.h"
+#include "TextPuffer.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -100,6 +101,8 @@ private slots:
         if (bis < 0)
             bis = doc->characterCount() - 1;
         QCOMPARE(findeText(*doc, suche, von, bis, opt(optionen)), erwartet);
+        // A plain page's text gives the same answer.
+        QCOMPARE(findeText(QStringView(dokument), suche, von, bis, opt(optionen)), erwartet);
     }
 
     // Find Next as the window drives it: each search continues at the end of
@@ -173,6 +176,21 @@ private slots:
             doc->undo();
             QCOMPARE(text(*doc), dokument);
             QVERIFY(!doc->isUndoAvailable());
+        }
+
+        // The same on a plain page's buffer, also one undo step.
+        TextPuffer puffer;
+        puffer.setzeText(dokument);
+        const ErsetzenErgebnis p = ersetzeAlle(puffer, suche, ersatz, opt(optionen));
+        QCOMPARE(puffer.text(), ergebnis);
+        QCOMPARE(p.anzahl, anzahl);
+        QCOMPARE(p.ende, ende);
+        QCOMPARE(puffer.istGeaendert(), anzahl > 0);
+        if (anzahl > 0) {
+            puffer.rueckgaengig();
+            QCOMPARE(puffer.text(), dokument);
+            QVERIFY(!puffer.kannRueckgaengig());
+            QVERIFY(!puffer.istGeaendert());
         }
     }
 

@@ -540,6 +540,8 @@ int main(int argc, char *argv[])
         fall(programm, laeufe, QStringLiteral("Boden 20 MB: lesen+dekodieren"), QStringLiteral("lesen"), {d20});
         fall(programm, laeufe, QStringLiteral("Boden 20 MB: nacktes QPlainTextEdit"), QStringLiteral("plainedit"), {d20});
         fall(programm, laeufe, QStringLiteral("Boden 20 MB: write()"), QStringLiteral("schreiben"), {d20});
+        fall(programm, laeufe, QStringLiteral("Boden 20 MB Windows-1252 CR LF: write()"), QStringLiteral("schreiben"),
+             {w20});
         if (mit100) {
             fall(programm, laeufe, QStringLiteral("Boden 100 MB: lesen+dekodieren"), QStringLiteral("lesen"), {d100});
             fall(programm, laeufe, QStringLiteral("Boden 100 MB: nacktes QPlainTextEdit"), QStringLiteral("plainedit"),
@@ -570,9 +572,12 @@ int main(int argc, char *argv[])
     if (teil("tippen"))
         fall(programm, laeufe, QStringLiteral("Tippen am Ende von 20 MB, Umbruch aus und ein"), QStringLiteral("tippen"),
              {d20});
-    if (teil("speichern"))
+    if (teil("speichern")) {
         fall(programm, laeufe, QStringLiteral("Speichern 20 MB"), QStringLiteral("speichern"), {d20},
              QStringLiteral("Boden 20 MB: write()/write+fsync"));
+        fall(programm, laeufe, QStringLiteral("Speichern 20 MB Windows-1252 CR LF"), QStringLiteral("speichern"), {w20},
+             QStringLiteral("Boden 20 MB Windows-1252 CR LF: write()/write+fsync"));
+    }
     if (teil("schliessen"))
         fall(programm, laeufe, QStringLiteral("Schließen 20 MB"), QStringLiteral("schliessen"), {d20});
     return 0;

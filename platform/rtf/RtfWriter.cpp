@@ -11,6 +11,8 @@
 #include <QSizeF>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include <limits>
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
@@ -263,7 +265,10 @@ QByteArray Writer::run()
             m_otherCodePageFonts.insert(number);
         if (!m_fontByName.contains(parts[2]))
             m_fontByName.insert(parts[2], number);
-        m_nextFont = qMax(m_nextFont, number + 1);
+        // New fonts are numbered after the file's own; a file's number at the
+        // very top of the range leaves the next number where it is.
+        if (number < std::numeric_limits<int>::max())
+            m_nextFont = qMax(m_nextFont, number + 1);
     }
     m_colours = root.property(OriginalColours).toStringList();
     if (m_colours.isEmpty())

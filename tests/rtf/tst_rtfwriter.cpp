@@ -270,4 +270,24 @@ void TestRtfWriter::losses()
     QVERIFY(rtfPlainText(again2).contains(QStringLiteral("im Rahmen")));
 }
 
+// Font numbers at the ends of the range in a file's font table: the file is
+// written back with its fonts, and a font added in the editor gets a number
+// of its own (the number after the highest used to overflow).
+void TestRtfWriter::extremeFontNumbers()
+{
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f2147483647 Courier New;}{\\f-5 Times;}}"
+                           "\\f2147483647 fest \\f0 normal\\par}";
+    QTextDocument doc;
+    readRtf(rtf, doc);
+    QTextCursor c(&doc);
+    c.movePosition(QTextCursor::End);
+    insert(c, QStringLiteral(" neu"), [](QTextCharFormat &) {});
+    const QByteArray geschrieben = writeRtf(doc);
+    QVERIFY(geschrieben.contains("Courier New"));
+    QVERIFY(geschrieben.contains("DejaVu Sans"));
+    QTextDocument again;
+    readRtf(geschrieben, again);
+    QCOMPARE(rtfPlainText(again), QStringLiteral("fest normal\n neu"));
+}
+
 QTEST_MAIN(TestRtfWriter)

@@ -16,4 +16,5 @@ private slots:
     void generatedDocumentRoundTrip();
     void corpusRoundTrip();
     void losses();
+    void extremeFontNumbers();
 };

@@ -131,11 +131,8 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
     // and, where the file mixes them, every line's own line end.
     DekodierterText t = imHintergrund(
         anzeige,
-        [datei = std::move(bytes)]() mutable {
-            DekodierterText text = dekodiere(datei);
-            datei = QByteArray();   // the file's bytes are no longer needed: less memory at the peak
-            return text;
-        },
+        // The file's bytes are given up as they are decoded: less memory at the peak.
+        [datei = std::move(bytes)]() mutable { return dekodiere(std::move(datei)); },
         erwartetMs, 0.02, 0.9);
     if (t.zeilenenden.last() != Zeilenende::Keins) {
         t.text.append(u'\n');

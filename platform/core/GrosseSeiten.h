@@ -30,3 +30,17 @@ inline void grosseSeitenFuer(const void *anfang, std::size_t laenge)
     (void)laenge;
 #endif
 }
+
+// Gives the whole pages inside [anfang, anfang + laenge) back to the system:
+// for a buffer whose content was used up and is never read again (the bytes
+// of a file once they are decoded), so that it does not weigh on the memory
+// while the rest of the work goes on. Reading those bytes afterwards would
+// give zeros.
+inline void gibSeitenFrei(const void *anfang, std::size_t laenge)
+{
+    constexpr std::uintptr_t seite = 4096;
+    const std::uintptr_t von = (reinterpret_cast<std::uintptr_t>(anfang) + seite - 1) & ~(seite - 1);
+    const std::uintptr_t bis = (reinterpret_cast<std::uintptr_t>(anfang) + laenge) & ~(seite - 1);
+    if (bis > von)
+        (void)::madvise(reinterpret_cast<void *>(von), bis - von, MADV_DONTNEED);
+}

@@ -21,32 +21,69 @@ constexpr char utf16BeBom[] = "\xFE\xFF";
 bool istHoch(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool istTief(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-QString utf16Dekodieren(const char *bytes, qsizetype n, bool bigEndian)
+// Bytes are decoded in pieces of this size; where the caller's bytes may be
+// given up, each piece's pages go back to the system once it is decoded, so
+// the file's bytes and its text never weigh on the memory in full together.
+constexpr qsizetype dekodierStueck = qsizetype(4) << 20;
+constexpr qsizetype freigebenAb = qsizetype(8) << 20;
+
+// Calls dekodiereStueck(von, bis) for consecutive pieces of [0, n); grenze(i)
+// moves a piece's end to where a character starts.
+template <typename Grenze, typename Stueck>
+void inStuecken(const char *bytes, qsizetype n, bool freigeben, Grenze grenze, Stueck dekodiereStueck)
+{
+    freigeben = freigeben && n >= freigebenAb;
+    for (qsizetype von = 0; von < n;) {
+        const qsizetype bis = von + dekodierStueck >= n ? n : grenze(von + dekodierStueck);
+        dekodiereStueck(von, bis);
+        if (freigeben)
+            gibSeitenFrei(bytes + von, size_t(bis - von));
+        von = bis;
+    }
+}
+
+QString utf16Dekodieren(const char *bytes, qsizetype n, bool bigEndian, bool freigeben)
 {
     QString text(n / 2, Qt::Uninitialized);
     grosseSeitenFuer(text.constData(), size_t(text.size()) * sizeof(QChar));
     auto *ziel = reinterpret_cast<char16_t *>(text.data());
-    if (bigEndian)
-        qFromBigEndian<char16_t>(bytes, n / 2, ziel);
-    else
-        qFromLittleEndian<char16_t>(bytes, n / 2, ziel);
+    n -= n % 2;
+    inStuecken(bytes, n, freigeben, [](qsizetype i) { return i; }, [&](qsizetype von, qsizetype bis) {
+        if (bigEndian)
+            qFromBigEndian<char16_t>(bytes + von, (bis - von) / 2, ziel + von / 2);
+        else
+            qFromLittleEndian<char16_t>(bytes + von, (bis - von) / 2, ziel + von / 2);
+    });
     return text;
 }
 
-QString utf8Dekodieren(const char *bytes, qsizetype n)
+// bytes must be valid UTF-8: pieces end where a character starts.
+QString utf8Dekodieren(const char *bytes, qsizetype n, bool freigeben)
 {
     QString text(n, Qt::Uninitialized);
     grosseSeitenFuer(text.constData(), size_t(text.size()) * sizeof(QChar));
-    const qsizetype einheiten = utf8::dekodiere(bytes, n, reinterpret_cast<char16_t *>(text.data()));
+    auto *ziel = reinterpret_cast<char16_t *>(text.data());
+    qsizetype einheiten = 0;
+    const auto zeichenAnfang = [bytes, n](qsizetype i) {
+        while (i < n && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80)
+            ++i;
+        return i;
+    };
+    inStuecken(bytes, n, freigeben, zeichenAnfang, [&](qsizetype von, qsizetype bis) {
+        einheiten += utf8::dekodiere(bytes + von, bis - von, ziel + einheiten);
+    });
     text.truncate(einheiten);
     return text;
 }
 
-QString windows1252Dekodieren(const char *bytes, qsizetype n)
+QString windows1252Dekodieren(const char *bytes, qsizetype n, bool freigeben)
 {
     QString text(n, Qt::Uninitialized);
     grosseSeitenFuer(text.constData(), size_t(text.size()) * sizeof(QChar));
-    windows1252::dekodiere(bytes, n, reinterpret_cast<char16_t *>(text.data()));
+    auto *ziel = reinterpret_cast<char16_t *>(text.data());
+    inStuecken(bytes, n, freigeben, [](qsizetype i) { return i; }, [&](qsizetype von, qsizetype bis) {
+        windows1252::dekodiere(bytes + von, bis - von, ziel + von);
+    });
     return text;
 }
 
@@ -361,7 +398,9 @@ NichtKodierbar::NichtKodierbar(char32_t zeichen, qsizetype position, Kodierung k
 {
 }
 
-DekodierterText dekodiere(const QByteArray &bytes)
+namespace {
+
+DekodierterText dekodiereBytes(const QByteArray &bytes, bool freigeben)
 {
     DekodierterText ergebnis;
     TextFormat &format = ergebnis.format;
@@ -373,22 +412,37 @@ DekodierterText dekodiere(const QByteArray &bytes)
         format.kodierung = bytes.startsWith(utf16LeBom) ? Kodierung::Utf16LE : Kodierung::Utf16BE;
         format.bom = true;
         if (n % 2 != 0)
-            format.restbyte = bytes.right(1);
-        roh = utf16Dekodieren(daten + 2, n - 2, format.kodierung == Kodierung::Utf16BE);
+            format.restbyte = QByteArray(daten + n - 1, 1);
+        roh = utf16Dekodieren(daten + 2, n - 2, format.kodierung == Kodierung::Utf16BE, freigeben);
     } else if (bytes.startsWith(utf8Bom) && utf8::istGueltig(daten + 3, n - 3)) {
         format.kodierung = Kodierung::Utf8;
         format.bom = true;
-        roh = utf8Dekodieren(daten + 3, n - 3);
+        roh = utf8Dekodieren(daten + 3, n - 3, freigeben);
     } else if (utf8::istGueltig(daten, n)) {
         format.kodierung = Kodierung::Utf8;
-        roh = utf8Dekodieren(daten, n);
+        roh = utf8Dekodieren(daten, n, freigeben);
     } else {
         format.kodierung = Kodierung::Windows1252;
-        roh = windows1252Dekodieren(daten, n);
+        roh = windows1252Dekodieren(daten, n, freigeben);
     }
 
     zeilenTrennen(std::move(roh), ergebnis);
     return ergebnis;
+}
+
+} // namespace
+
+DekodierterText dekodiere(const QByteArray &bytes)
+{
+    return dekodiereBytes(bytes, false);
+}
+
+DekodierterText dekodiere(QByteArray &&bytes)
+{
+    // Only bytes nobody else holds may be given up while they are decoded.
+    QByteArray eigene = std::move(bytes);
+    const bool freigeben = eigene.isDetached();
+    return dekodiereBytes(eigene, freigeben);
 }
 
 std::optional<char32_t> ersteNichtKodierbare(QStringView text, Kodierung k)

@@ -61,6 +61,10 @@ public:
 // Reads a whole file's bytes. Never fails: bytes that are no valid UTF-8 and
 // carry no byte order mark are read as Windows-1252.
 DekodierterText dekodiere(const QByteArray &bytes);
+// The same for bytes the caller gives up: a big file's bytes are given back to
+// the system piece by piece as they are decoded, so that the bytes and the
+// text never take their full memory together (the peak of opening a file).
+DekodierterText dekodiere(QByteArray &&bytes);
 
 // Joins the lines of text (split at '\n') with their ends and encodes them.
 // Line i gets enden[i]; lines beyond the list get f.standardEnde, except the

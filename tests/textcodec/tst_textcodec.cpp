@@ -146,6 +146,8 @@ private slots:
     void restbyteNurInUtf16();
     void stueckweiseWieAmStueck_data();
     void stueckweiseWieAmStueck();
+    void aufgegebeneBytesWieBehaltene_data();
+    void aufgegebeneBytesWieBehaltene();
 };
 
 // Every fixture file: the detection, and decoding and encoding again gives
@@ -467,6 +469,56 @@ void TestTextCodec::stueckweiseWieAmStueck()
             QVERIFY2(fehlerPosition >= 0 ? erwartet.startsWith(zusammen) : zusammen == erwartet, ort.constData());
         }
     }
+}
+
+void TestTextCodec::aufgegebeneBytesWieBehaltene_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Decoded in pieces of 4 MB: a three-byte and a four-byte character
+    // straddle the first two piece boundaries, lines of umlauts fill the rest.
+    constexpr qsizetype stueck = qsizetype(4) << 20;
+    const QByteArray zeile = QStringLiteral("Grüße aus der Straße\r\n").toUtf8();
+    QByteArray utf8;
+    const auto fuelleBis = [&](qsizetype ende) {
+        while (utf8.size() + zeile.size() <= ende)
+            utf8 += zeile;
+        utf8 += QByteArray(ende - utf8.size(), 'a');
+    };
+    fuelleBis(stueck - 1);
+    utf8 += "\xE2\x82\xAC";       // €, its second byte at the boundary
+    fuelleBis(2 * stueck - 2);
+    utf8 += "\xF0\x9F\x98\x80";   // 😀, its third byte at the boundary
+    fuelleBis(2 * stueck + stueck / 2);
+    QTest::addRow("UTF-8") << utf8;
+    QTest::addRow("UTF-8 mit BOM") << QByteArray("\xEF\xBB\xBF") + utf8;
+    QByteArray cp1252 = utf8;
+    cp1252.replace("\xC3\xBC", "\xFC");   // ü in Windows-1252: no UTF-8 any more
+    QTest::addRow("Windows-1252") << cp1252;
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QTest::addRow("UTF-16 LE, ungerade Länge") << utf16 + QByteArray("x");
+}
+
+// Decoding bytes the caller gives up (a file's bytes while it is opened)
+// gives the same text, line ends and format as decoding bytes it keeps; bytes
+// another holder still shares stay untouched.
+void TestTextCodec::aufgegebeneBytesWieBehaltene()
+{
+    QFETCH(QByteArray, bytes);
+    const DekodierterText erwartet = dekodiere(bytes);
+    QVERIFY(erwartet.text.size() > (4 << 20));
+
+    QByteArray eigene(bytes.constData(), bytes.size());
+    const DekodierterText aufgegeben = dekodiere(std::move(eigene));
+    QVERIFY(aufgegeben.text == erwartet.text);
+    QVERIFY(aufgegeben.zeilenenden == erwartet.zeilenenden);
+    QVERIFY(aufgegeben.format == erwartet.format);
+
+    QByteArray geteilt = bytes;
+    const DekodierterText ausGeteilten = dekodiere(std::move(geteilt));
+    QVERIFY(ausGeteilten.text == erwartet.text);
+    QVERIFY(kodiere(erwartet.text, erwartet.zeilenenden, erwartet.format) == bytes);
 }
 
 QTEST_GUILESS_MAIN(TestTextCodec)

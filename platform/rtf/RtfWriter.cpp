@@ -11,15 +11,15 @@
 #include <QSizeF>
 #include <QTextBlock>
 #include <QTextDocument>
-
-#include <limits>
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 using namespace rtf;
@@ -29,7 +29,17 @@ namespace {
 constexpr double twipsPerPixel = 15.0;
 constexpr int lineLimit = 200;
 
-int twips(double px) { return int(std::lround(px * twipsPerPixel)); }
+// Lengths in twips, kept within what a word processor takes (about eight
+// metres either way): a document read from a damaged file may hold any
+// number, and one out of range must not overflow the arithmetic after it.
+constexpr double hoechstensTwips = 1e7;
+int twips(double px)
+{
+    const double t = px * twipsPerPixel;
+    if (!(t == t))   // not a number
+        return 0;
+    return int(std::lround(std::clamp(t, -hoechstensTwips, hoechstensTwips)));
+}
 
 // The Windows-1252 byte of a character, or -1 when it has none.
 int cp1252Byte(char16_t ch)
@@ -373,17 +383,17 @@ void Writer::table(QTextTable *t)
         m_out.newline();
         m_out.word("trowd");
         m_out.word("trgaph", 108);
-        int x = 0;
+        qint64 x = 0;
         for (int c = 0; c < columns; ++c) {
             double w = 0;
             if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)
                 w = widths[c].rawValue();
-            x += w > 0 ? twips(w) : 9000 / qMax(1, columns);
+            x = qMin<qint64>(x + (w > 0 ? twips(w) : 9000 / qMax(1, columns)), std::numeric_limits<int>::max());
             m_out.word("clbrdrt"); m_out.word("brdrs");
             m_out.word("clbrdrl"); m_out.word("brdrs");
             m_out.word("clbrdrb"); m_out.word("brdrs");
             m_out.word("clbrdrr"); m_out.word("brdrs");
-            m_out.word("cellx", x);
+            m_out.word("cellx", int(x));
         }
         m_out.newline();
         for (int c = 0; c < columns; ++c) {

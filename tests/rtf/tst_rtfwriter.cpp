@@ -270,9 +270,10 @@ void TestRtfWriter::losses()
     QVERIFY(rtfPlainText(again2).contains(QStringLiteral("im Rahmen")));
 }
 
-// Font numbers at the ends of the range in a file's font table: the file is
-// written back with its fonts, and a font added in the editor gets a number
-// of its own (the number after the highest used to overflow).
+// Numbers at the ends of the range: font numbers in a file's font table (the
+// file is written back with its fonts, and a font added in the editor gets a
+// number of its own; the number after the highest used to overflow), and
+// lengths far beyond any page.
 void TestRtfWriter::extremeFontNumbers()
 {
     const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f2147483647 Courier New;}{\\f-5 Times;}}"
@@ -288,6 +289,27 @@ void TestRtfWriter::extremeFontNumbers()
     QTextDocument again;
     readRtf(geschrieben, again);
     QCOMPARE(rtfPlainText(again), QStringLiteral("fest normal\n neu"));
+
+    // Column widths and margins far beyond any page, as a damaged file may
+    // give them: written within range, the table's text kept.
+    QTextDocument breit;
+    QTextCursor t(&breit);
+    QTextTableFormat format;
+    format.setColumnWidthConstraints(QList<QTextLength>(3, QTextLength(QTextLength::FixedLength, 1e9)));
+    t.insertTable(1, 3, format);
+    t.insertText(QStringLiteral("Zelle"));
+    QTextBlockFormat rand;
+    rand.setLeftMargin(1e12);
+    rand.setTextIndent(-1e12);
+    t.movePosition(QTextCursor::End);
+    t.insertBlock(rand);
+    t.insertText(QStringLiteral("weit"));
+    const QByteArray tabelle = writeRtf(breit);
+    QVERIFY(tabelle.contains("\\cellx"));
+    QTextDocument wieder;
+    readRtf(tabelle, wieder);
+    QVERIFY(rtfPlainText(wieder).contains(QStringLiteral("Zelle")));
+    QVERIFY(rtfPlainText(wieder).contains(QStringLiteral("weit")));
 }
 
 QTEST_MAIN(TestRtfWriter)

@@ -1,6 +1,6 @@
 // pagolin-convert IN OUT: converts a document between RTF and plain text,
-// with the same engine the editor uses. Each side's format follows its file
-// name: ".rtf" is RTF, anything else plain text (written as UTF-8).
+// with the same engine and file rules the editor uses. Each side's format
+// follows its file name: ".rtf" is RTF, anything else plain text.
 
 #include "Fehler.h"
 #include "Konverter.h"
@@ -21,8 +21,8 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (args.size() != 3) {
         err << "Aufruf: pagolin-convert EINGABE AUSGABE\n"
-               "Wandelt zwischen RTF (Endung .rtf) und reinem Text (jede andere Endung, "
-               "geschrieben als UTF-8) um.\n";
+               "Wandelt zwischen RTF (Endung .rtf) und reinem Text (jede andere Endung) um.\n"
+               "Reiner Text behält Kodierung und Zeilenenden; Text aus RTF wird als UTF-8 geschrieben.\n";
         return 2;
     }
     try {

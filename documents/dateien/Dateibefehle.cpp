@@ -1,19 +1,21 @@
 #include "Dateibefehle.h"
 
 #include "Dateien.h"
+#include "Dateiregeln.h"
+#include "Dokument.h"
 #include "Fehler.h"
 #include "Formatierung.h"
 #include "ImHintergrund.h"
+#include "Journal.h"
+#include "Journaldatei.h"
 #include "Ladeanzeige.h"
 #include "Laufwerke.h"
-#include "Pfadnamen.h"
 #include "RichEdit.h"
 #include "RtfReader.h"
-#include "RtfWriter.h"
 #include "Seiten.h"
 #include "StatusZeile.h"
-#include "TextPuffer.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -24,23 +26,23 @@ namespace {
 
 const QString ladeWarnung = QStringLiteral("Datei kann nicht geladen werden!");
 
-// Block state of a paragraph that ended in a paragraph separator (U+2029) in
-// the file; other blocks hold their Zeilenende.
-constexpr int AbsatztrennerZustand = 100;
-
-// The local file behind a path: drive paths through the drive map.
-QString lokalerPfad(const QString &pfad)
-{
-    const QString lokal = loeseLaufwerkspfad(pfad);
-    return lokal.isEmpty() ? pfad : lokal;
-}
-
 QString zeichenBeschreibung(char32_t zeichen)
 {
     const QString code = QStringLiteral("U+%1").arg(uint(zeichen), 4, 16, QLatin1Char('0')).toUpper();
     if (zeichen < 0x20 || (zeichen >= 0xD800 && zeichen <= 0xDFFF))
         return code;
     return QStringLiteral("„%1“ (%2)").arg(QString::fromUcs4(&zeichen, 1), code);
+}
+
+// The folder a local path names its file in must exist before a page is
+// saved there.
+void pruefeOrdner(const QString &lokal)
+{
+    const QFileInfo info(lokal);
+    const QString ordner = info.absolutePath();
+    if (!QFileInfo(ordner).isDir())
+        throw Fehler(QStringLiteral("Der Ordner „%1“ existiert nicht.\nBitte einen vorhandenen Ordner wählen")
+                         .arg(QDir::toNativeSeparators(ordner)));
 }
 
 } // namespace
@@ -53,14 +55,10 @@ Dateibefehle::Dateibefehle(Seiten &seiten, Dialoge &dialoge, StatusZeile &status
 {
 }
 
-Dateibefehle::Seitendatei &Dateibefehle::datei(const RichEdit &editor)
-{
-    return m_dateien[editor.objectName()];
-}
-
 bool Dateibefehle::hatDatei(const RichEdit &editor) const
 {
-    return m_dateien.value(editor.objectName()).gebunden;
+    const Dokument *d = m_seiten.dokumentVon(&editor);
+    return d && d->hatDatei();
 }
 
 bool Dateibefehle::frage(MeldungsArt art, const QString &text)
@@ -74,24 +72,14 @@ void Dateibefehle::waehleSeite(int index)
         m_seiten.kartei()->setCurrentIndex(index);
 }
 
-void Dateibefehle::bindeUnbenannt(RichEdit &editor)
-{
-    m_seiten.Dateinamen.append(Seiten::Unbenannt);
-    datei(editor) = Seitendatei{};
-}
-
 void Dateibefehle::binde(RichEdit &editor, const QString &pfad)
 {
-    m_seiten.Dateinamen.append(pfad);
     const int index = m_seiten.indexVon(&editor);
-    m_seiten.setzeTitel(index, dateinamenTeil(pfad));
-    editor.setBeschriftung(dateinamenTeil(pfad));
+    m_seiten.binde(index, pfad);
     editor.setPlainText(!istRtfName(pfad));
-    Seitendatei &d = datei(editor);
-    d = Seitendatei{};
-    d.gebunden = true;
+    Dokument &d = m_seiten.dokument(index);
     try {
-        lade(editor, pfad);
+        lade(d);
     } catch (const std::exception &) {
         // Whatever went wrong, the page stays bound to its path.
         m_dialoge.meldung(MeldungsArt::Warnung, ladeWarnung, Knopf::Ja);
@@ -99,18 +87,19 @@ void Dateibefehle::binde(RichEdit &editor, const QString &pfad)
     editor.setModified(false);
 }
 
-void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
+void Dateibefehle::lade(Dokument &d)
 {
+    RichEdit &editor = d.editor();
     // A load that takes longer than half a second shows its progress, and the
     // window keeps answering between its steps.
-    Ladeanzeige anzeige(editor.window(), QFileInfo(pfad).fileName());
+    Ladeanzeige anzeige(editor.window(), QFileInfo(d.lokalerPfad()).fileName());
     // Reading and decoding run on a thread of their own, so that the window
     // keeps repainting however big the file is; they take about a second for
     // 60 MB here, which the progress shown assumes.
-    const QString lokal = lokalerPfad(pfad);
+    const QString lokal = d.lokalerPfad();
     const qint64 erwartetMs = QFileInfo(lokal).size() / 60'000;
     QByteArray bytes = imHintergrund(anzeige, [lokal] { return leseDatei(lokal); }, erwartetMs / 8, 0.0, 0.02);
-    if (!editor.isPlainText() && looksLikeRtf(bytes)) {
+    if (alsRtfLesen(d.pfad(), bytes)) {
         auto *doc = new QTextDocument;
         doc->setDefaultFont(editor.editorFont());
         const RtfReadResult ergebnis = readRtf(bytes, *doc, [&anzeige](qint64 erledigt, qint64 gesamt) {
@@ -118,8 +107,7 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
         });
         if (ergebnis.status != RtfReadResult::Status::NotRtf) {
             // What the reader could not keep is named before the file is overwritten.
-            datei(editor).rtfNichtBehalten = ergebnis.dropped;
-            editor.takeDocument(doc);
+            d.ladeRtf(doc, ergebnis.dropped);
             if (ergebnis.status == RtfReadResult::Status::Damaged)
                 m_dialoge.meldung(MeldungsArt::Warnung, ladeWarnung, Knopf::Ja);
             return;
@@ -127,104 +115,22 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
         delete doc;
     }
 
-    // Plain text: the editor shows the lines; the page remembers the encoding
-    // and, where the file mixes them, every line's own line end.
-    DekodierterText t = imHintergrund(
+    // Plain text: the editor shows the lines; the document remembers the
+    // encoding and, where the file mixes them, every line's own line end.
+    const bool mitMarken = editor.isPlainText();
+    Seitentext t = imHintergrund(
         anzeige,
         // The file's bytes are given up as they are decoded: less memory at the peak.
-        [datei = std::move(bytes)]() mutable { return dekodiere(std::move(datei)); },
+        [datei = std::move(bytes), mitMarken]() mutable { return alsSeitentext(dekodiere(std::move(datei)), mitMarken); },
         erwartetMs, 0.02, 0.9);
-    if (t.zeilenenden.last() != Zeilenende::Keins) {
-        t.text.append(u'\n');
-        t.zeilenenden.append(Zeilenende::Keins);
-    }
-    Seitendatei &d = datei(editor);
-    d.format = t.format;
-    // A paragraph separator (U+2029) in the text becomes a line break in the
-    // editor, like a line end; its mark remembers which it was.
-    const bool mitAbsatztrennern = t.text.contains(QChar::ParagraphSeparator);
-    d.gemischteEnden = mitAbsatztrennern;
-    for (qsizetype i = 0; !d.gemischteEnden && i + 1 < t.zeilenenden.size(); ++i)
-        d.gemischteEnden = t.zeilenenden[i] != t.format.standardEnde;
-    std::vector<std::int8_t> marken;
-    if (d.gemischteEnden && editor.isPlainText()) {
-        marken.reserve(size_t(t.zeilenenden.size()));
-        qsizetype zeile = 0;
-        QChar *zeichen = t.text.data();
-        for (qsizetype i = 0, n = t.text.size(); i < n; ++i) {
-            if (zeichen[i] == u'\n') {
-                marken.push_back(std::int8_t(zeile < t.zeilenenden.size() ? int(t.zeilenenden[zeile++]) : -1));
-            } else if (zeichen[i] == QChar::ParagraphSeparator) {
-                zeichen[i] = u'\n';
-                marken.push_back(AbsatztrennerZustand);
-            }
-        }
-    }
-    t.zeilenenden.clear();
-    editor.setText(std::move(t.text), [&anzeige](qint64 erledigt, qint64 gesamt) {
-        anzeige.melde(erledigt, gesamt, 0.9, 1.0);
-    });
-    if (!marken.empty())
-        editor.plainDocument()->setzeZeilenMarken(std::move(marken));
+    d.ladeText(std::move(t), [&anzeige](qint64 erledigt, qint64 gesamt) { anzeige.melde(erledigt, gesamt, 0.9, 1.0); });
 }
 
-void Dateibefehle::alsText(RichEdit &editor, Seitendatei &d, const QString &ziel)
+TextFormat Dateibefehle::alsText(Dokument &d, const QString &ziel)
 {
-    // The page's text goes through the encoder into the file piece by
-    // piece, straight from the page's buffer: no copy of the whole text and
-    // no buffer of the whole file are made. A character the encoding cannot
-    // hold stops the save before the old file is touched.
-    const auto speichere = [&](const TextFormat &format) {
-        TextPuffer *puffer = editor.plainDocument();
-        if (!puffer) {
-            // Object and table marks of a rich page are no characters of the text.
-            QString text = editor.text();
-            text.remove(QChar::ObjectReplacementCharacter);
-            text.remove(QChar(0xFDD0));
-            text.remove(QChar(0xFDD1));
-            speichereDatei(ziel, [&](const Dateiziel &datei) { kodiere(text, {}, format, datei); });
-            return;
-        }
-        if (!d.gemischteEnden) {
-            // Views of the buffer a piece at a time: the buffer's gap moves
-            // by at most half a piece, never across the whole text.
-            constexpr int teil = 64 * 1024;
-            speichereDatei(ziel, [&](const Dateiziel &datei) {
-                Kodierer kodierer({}, format, datei);
-                for (int pos = 0, laenge = puffer->laenge(); pos < laenge; pos += teil)
-                    kodierer.schreibe(puffer->stueck(pos, teil));
-                kodierer.beende();
-            });
-            return;
-        }
-        // Every line's own break: a line end of its kind, or a paragraph
-        // separator that goes back into the text as the character it was.
-        const int zeilen = puffer->zeilenAnzahl();
-        QList<Zeilenende> enden;
-        enden.reserve(zeilen);
-        for (int z = 0; z + 1 < zeilen; ++z) {
-            const int marke = puffer->zeilenMarke(z);
-            if (marke == AbsatztrennerZustand)
-                continue;
-            const bool bekannt = marke >= int(Zeilenende::LF) && marke <= int(Zeilenende::CR);
-            enden.append(bekannt ? Zeilenende(marke) : d.format.standardEnde);
-        }
-        enden.append(Zeilenende::Keins);
-        speichereDatei(ziel, [&](const Dateiziel &datei) {
-            Kodierer kodierer(enden, format, datei);
-            for (int z = 0; z < zeilen; ++z) {
-                kodierer.schreibe(puffer->stueck(puffer->zeilenAnfang(z), puffer->zeilenLaenge(z)));
-                if (z + 1 < zeilen) {
-                    const bool absatz = puffer->zeilenMarke(z) == AbsatztrennerZustand;
-                    kodierer.schreibe(absatz ? u"\u2029" : u"\n");
-                }
-            }
-            kodierer.beende();
-        });
-    };
-    TextFormat format = d.format;
+    TextFormat format = d.format();
     try {
-        speichere(format);
+        d.schreibeText(ziel, format);
     } catch (const NichtKodierbar &n) {
         // UTF-8 holds every character but a lone surrogate: nothing to offer then.
         if (format.kodierung == Kodierung::Utf8)
@@ -237,36 +143,44 @@ void Dateibefehle::alsText(RichEdit &editor, Seitendatei &d, const QString &ziel
         format.kodierung = Kodierung::Utf8;
         format.bom = false;
         format.restbyte.clear();
-        speichere(format);
-        d.format = format;
+        d.schreibeText(ziel, format);
     }
+    return format;
 }
 
-QByteArray Dateibefehle::alsRtf(RichEdit &editor)
+void Dateibefehle::pruefeVorDemUeberschreiben(const Dokument &d, const QString &pfad)
 {
-    // A plain page being saved as RTF goes through a document of its text.
-    std::unique_ptr<QTextDocument> kopie;
-    const QTextDocument *doc = editor.richDocument();
-    if (!doc) {
-        kopie = editor.documentCopy();
-        doc = kopie.get();
-    }
-    QStringList verluste = datei(editor).rtfNichtBehalten + rtfLosses(*doc);
-    verluste.removeDuplicates();
-    if (!verluste.isEmpty()) {
-        const QString frageText = QStringLiteral("Im RTF-Format kann nicht gespeichert werden: %1.\nTrotzdem speichern?")
-                                      .arg(verluste.join(QStringLiteral(", ")));
-        if (!frage(MeldungsArt::Bestaetigung, frageText))
-            throw SpeichernAbgelehnt();
-    }
-    return writeRtf(*doc);
+    // Only the page's own file: its state at the last load or save is known.
+    if (!d.hatDatei() || lokalerPfad(pfad) != d.lokalerPfad())
+        return;
+    const std::optional<Dateiidentitaet> jetzt = d.identitaetJetzt();
+    // A file that vanished is simply made anew; what is no file any more
+    // (a folder, say) fails to be written and says so.
+    if (!jetzt || jetzt == d.identitaet() || !QFileInfo(lokalerPfad(pfad)).isFile())
+        return;
+    const QString text = QStringLiteral("Die Datei „%1“ wurde seit dem Laden von einem anderen Programm geändert.\n"
+                                        "Trotzdem speichern und die dortigen Änderungen überschreiben?")
+                             .arg(d.titel());
+    if (m_dialoge.meldung(MeldungsArt::ProgrammWarnung, text, Knopf::Ja | Knopf::Nein, Knopf::Nein) != Knopf::Ja)
+        throw SpeichernAbgelehnt();
 }
 
-void Dateibefehle::schreibe(RichEdit &editor, const QString &pfad)
+void Dateibefehle::schreibe(Dokument &d, const QString &pfad)
 {
+    const QString lokal = lokalerPfad(pfad);
+    pruefeOrdner(lokal);
+    pruefeVorDemUeberschreiben(d, pfad);
+    RichEdit &editor = d.editor();
+    TextFormat format = d.format();
     if (istRtfName(pfad)) {
-        const QByteArray bytes = alsRtf(editor);
-        speichereDatei(lokalerPfad(pfad), bytes);
+        const QStringList verluste = d.rtfVerlusteBeimSchreiben();
+        if (!verluste.isEmpty()) {
+            const QString frageText = QStringLiteral("Im RTF-Format kann nicht gespeichert werden: %1.\nTrotzdem speichern?")
+                                          .arg(verluste.join(QStringLiteral(", ")));
+            if (!frage(MeldungsArt::Bestaetigung, frageText))
+                throw SpeichernAbgelehnt();
+        }
+        speichereDatei(lokal, d.alsRtf());
     } else {
         if (editor.richDocument() && traegtFormatierung(*editor.richDocument())) {
             const QString frageText =
@@ -276,22 +190,58 @@ void Dateibefehle::schreibe(RichEdit &editor, const QString &pfad)
             if (!frage(MeldungsArt::Bestaetigung, frageText))
                 throw SpeichernAbgelehnt();
         }
-        Seitendatei kopie = datei(editor);
-        alsText(editor, kopie, lokalerPfad(pfad));
-        datei(editor).format = kopie.format;
+        format = alsText(d, lokal);
     }
-    fertigGespeichert(editor, pfad);
+    // Only a file written binds the page to it.
+    d.gespeichert(pfad, format);
+    m_seiten.titelNachDatei(m_seiten.indexVon(&editor));
+    m_status.setzePanel(2, StatusZeile::Unveraendert);
 }
 
-void Dateibefehle::fertigGespeichert(RichEdit &editor, const QString &pfad)
+void Dateibefehle::pruefeAenderungVonAussen()
 {
-    // After a save the page's mode follows its file name.
-    editor.setPlainText(!istRtfName(pfad));
+    // A question shown here activates the window again when it closes.
+    if (m_prueftGerade || m_beendet)
+        return;
+    const int index = m_seiten.aktuellerIndex();
+    if (!m_seiten.hatDokument(index))
+        return;
+    Dokument &d = m_seiten.dokument(index);
+    if (!d.hatDatei())
+        return;
+    const std::optional<Dateiidentitaet> jetzt = d.identitaetJetzt();
+    if (jetzt == d.identitaet() || d.schonGemeldet(jetzt))
+        return;
+    // A file that was missing at the last load or save and is still missing
+    // is nothing new; one that was there and is gone is said once.
+    m_prueftGerade = true;
+    const auto fertig = qScopeGuard([this] { m_prueftGerade = false; });
+    d.merkeGemeldet(jetzt);
+    if (!jetzt) {
+        m_dialoge.meldung(MeldungsArt::ProgrammWarnung,
+                          QStringLiteral("Die Datei „%1“ wurde gelöscht oder umbenannt.\n"
+                                         "Der Text bleibt auf der Karteikarte; beim Speichern wird die Datei neu angelegt.")
+                              .arg(d.titel()),
+                          Knopf::OK);
+        return;
+    }
+    // A page with unsaved changes keeps them; saving it asks first.
+    if (d.editor().isModified())
+        return;
+    const QString text =
+        QStringLiteral("Die Datei „%1“ wurde von einem anderen Programm geändert.\nNeu laden?").arg(d.titel());
+    if (m_dialoge.meldung(MeldungsArt::ProgrammFrage, text, Knopf::Ja | Knopf::Nein) != Knopf::Ja)
+        return;
+    RichEdit &editor = d.editor();
+    m_seiten.binde(index, d.pfad());
+    editor.setPlainText(!istRtfName(d.pfad()));
+    try {
+        lade(d);
+    } catch (const std::exception &) {
+        m_dialoge.meldung(MeldungsArt::Warnung, ladeWarnung, Knopf::Ja);
+    }
     editor.setModified(false);
-    datei(editor).gebunden = true;
-    // The file written no longer holds what was lost on reading.
-    datei(editor).rtfNichtBehalten.clear();
-    m_status.setzePanel(2, StatusZeile::Unveraendert);
+    m_fenster.statusupdate();
 }
 
 void Dateibefehle::oeffnen()
@@ -321,17 +271,17 @@ void Dateibefehle::systemdateien()
 
 void Dateibefehle::speichern()
 {
-    RichEdit *editor = m_seiten.aktuellerEditor();
-    if (!hatDatei(*editor)) {
+    Dokument &d = m_seiten.aktuellesDokument();
+    if (!d.hatDatei()) {
         speichernAls();
         return;
     }
-    schreibe(*editor, m_seiten.Dateinamen.at(m_seiten.aktuellerIndex()));
+    schreibe(d, d.pfad());
 }
 
 void Dateibefehle::speichernAls()
 {
-    RichEdit *editor = m_seiten.aktuellerEditor();
+    Dokument &d = m_seiten.aktuellesDokument();
     const std::optional<Dialoge::SpeicherWahl> wahl = m_dialoge.speichernDialog(m_letzterSpeichernName, m_letzterFilter);
     if (!wahl)
         return;
@@ -340,11 +290,8 @@ void Dateibefehle::speichernAls()
     QString name = wahl->name;
     if (erweiterung(name).isEmpty())
         name += wahl->filter == 2 ? QStringLiteral(".rtf") : QStringLiteral(".txt");
-    const int index = m_seiten.aktuellerIndex();
-    m_seiten.Dateinamen[index] = name;
-    m_seiten.setzeTitel(index, dateinamenTeil(name));
-    editor->setBeschriftung(dateinamenTeil(name));
-    schreibe(*editor, name);
+    // The page takes the new name only once its file is written there.
+    schreibe(d, name);
 }
 
 void Dateibefehle::speichernAlle()
@@ -369,8 +316,7 @@ void Dateibefehle::schliessen()
         speichern();
 
     if (!editor->isModified() || frage(MeldungsArt::Warnung, QStringLiteral("Karteikarte wirklich schließen?"))) {
-        m_seiten.SchliessenLaeuft = true;
-        m_dateien.remove(editor->objectName());
+        m_seiten.setzeSchliessenLaeuft(true);
         m_seiten.entferneSeite(m_seiten.aktuellerIndex());
         if (m_seiten.anzahl() > 0) {
             waehleSeite(m_seiten.anzahl() - 1);
@@ -381,7 +327,7 @@ void Dateibefehle::schliessen()
             m_fenster.offnen(QString());
         }
     }
-    m_seiten.SchliessenLaeuft = false;
+    m_seiten.setzeSchliessenLaeuft(false);
     if (m_seiten.aktuellerIndex() >= 0)
         m_fenster.statusupdate();
 }
@@ -399,7 +345,51 @@ void Dateibefehle::beenden()
     waehleSeite(gemerkt);
     // From here on nothing may look at the pages' lists.
     m_beendet = true;
-    m_seiten.Dateinamen.clear();
-    m_seiten.Editornamen.clear();
+    m_seiten.gibListenFrei();
     m_fenster.schliessen();
+}
+
+void Dateibefehle::bieteWiederherstellungAn(Journal &journal)
+{
+    QList<JournalEintrag> seiten = journal.verwaisteSeiten();
+    if (seiten.isEmpty()) {
+        journal.uebernimm();
+        return;
+    }
+    const QString text = QStringLiteral("Tarvek Pagolin 1 wurde nicht ordnungsgemäß beendet.\n"
+                                        "Ungesicherte Änderungen an %1 Karteikarte(n) wiederherstellen?")
+                             .arg(seiten.size());
+    if (m_dialoge.meldung(MeldungsArt::ProgrammFrage, text, Knopf::Ja | Knopf::Nein, Knopf::Ja) != Knopf::Ja) {
+        journal.legeBeiseite();
+        return;
+    }
+    for (JournalEintrag &e : seiten) {
+        m_fenster.offnen(QString());
+        const int index = m_seiten.aktuellerIndex();
+        Dokument &d = m_seiten.dokument(index);
+        RichEdit &editor = d.editor();
+        // Bound to its file without reading it: the file stays as it is.
+        m_seiten.binde(index, e.kopf.pfad);
+        d.setzeIdentitaet(e.kopf.identitaet);
+        editor.setPlainText(!e.kopf.rtf);
+        if (e.kopf.rtf) {
+            auto *doc = new QTextDocument;
+            doc->setDefaultFont(editor.editorFont());
+            readRtf(e.rtf, *doc);
+            d.ladeRtf(doc, e.kopf.rtfVerluste);
+        } else {
+            Seitentext t;
+            t.text = std::move(e.text);
+            t.format = e.kopf.format;
+            t.marken = std::move(e.marken);
+            t.gemischt = e.kopf.gemischteEnden;
+            d.ladeText(std::move(t));
+        }
+        d.setzeFormat(e.kopf.format, e.kopf.gemischteEnden);
+        editor.setModified(true);
+    }
+    // The pages are in this run's journal before the old one goes.
+    journal.sichereJetzt();
+    journal.uebernimm();
+    m_fenster.statusupdate();
 }

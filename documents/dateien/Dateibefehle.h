@@ -1,27 +1,30 @@
 #pragma once
 // The file commands of the window: binding a new page to its file and loading
 // it, saving, saving under a new name, saving all, closing a page and
-// quitting. Holds, for every page, whether it has a file and how its plain
-// text was encoded, so that saving writes back the same kind of bytes.
-// Works on the page model, asks through the dialogs and reaches the window
-// only through the callbacks it is given.
+// quitting, and noticing files that other programs changed. What each page
+// knows about its file is its Dokument (Seiten); these commands ask the
+// user, pick the page and hand the work to the Dokument. They reach the
+// window only through the callbacks they are given.
 //
-// Saving never loses data: the file is replaced atomically, a character the
-// file's encoding cannot hold is never replaced silently, and formatting that
-// a plain-text file cannot keep is only dropped after a question. A save that
-// the user declines at such a question throws SpeichernAbgelehnt, which ends
-// the command (and a Close, Quit or Save All around it) without an error box.
+// Saving never loses data: the file is replaced safely, a character the
+// file's encoding cannot hold is never replaced silently, formatting that a
+// plain-text file cannot keep is only dropped after a question, and a file
+// that another program changed since it was loaded or saved is only
+// overwritten after a question. A save that the user declines at such a
+// question throws SpeichernAbgelehnt, which ends the command (and a Close,
+// Quit or Save All around it) without an error box.
 
 #include "Dialoge.h"
 #include "TextCodec.h"
 
-#include <QHash>
-#include <QStringList>
 #include <QString>
 
 #include <exception>
 #include <functional>
+#include <optional>
 
+class Dokument;
+class Journal;
 class RichEdit;
 class Seiten;
 class StatusZeile;
@@ -44,10 +47,8 @@ public:
     Dateibefehle(Seiten &seiten, Dialoge &dialoge, StatusZeile &status, Fenster fenster);
 
     // The file binding of a page just made for pfad (the current page):
-    // list entry, caption, mode, content; a failed load shows the warning.
+    // document, caption, mode, content; a failed load shows the warning.
     void binde(RichEdit &editor, const QString &pfad);
-    // An untitled page just made.
-    void bindeUnbenannt(RichEdit &editor);
 
     void oeffnen();              // the open dialog, then Offnen
     void systemdateien();        // the six system files
@@ -58,25 +59,30 @@ public:
     void beenden();              // Quit: offers to save each modified page
     bool beendet() const { return m_beendet; }
 
+    // The current page's file as it is on disk now (the window or the page
+    // became active): an unmodified page whose file another program changed
+    // offers to load it again, once per change; a file that vanished is said
+    // once. One stat call; nothing is read unless the user asks for it.
+    void pruefeAenderungVonAussen();
+
     bool hatDatei(const RichEdit &editor) const;
 
-private:
-    struct Seitendatei {
-        bool gebunden = false;
-        TextFormat format;       // of the plain text read or last written
-        bool gemischteEnden = false;
-        QStringList rtfNichtBehalten;   // what reading the RTF file had to drop
-    };
+    // After a run that did not end: offers to bring back the unsaved pages
+    // its journal kept, each bound to its file or untitled, marked modified;
+    // nothing is written to the files themselves. "Nein" keeps them until
+    // the next start.
+    void bieteWiederherstellungAn(Journal &journal);
 
-    Seitendatei &datei(const RichEdit &editor);
-    void lade(RichEdit &editor, const QString &pfad);
-    void schreibe(RichEdit &editor, const QString &pfad);
-    // Writes the page as plain text into the local file ziel, encoded while
-    // it is written; asks before falling back to UTF-8 for a character the
-    // file's encoding cannot hold, and records that in d.
-    void alsText(RichEdit &editor, Seitendatei &d, const QString &ziel);
-    QByteArray alsRtf(RichEdit &editor);
-    void fertigGespeichert(RichEdit &editor, const QString &pfad);
+private:
+    void lade(Dokument &d);
+    // Asks before writing onto the page's own file when another program
+    // changed it since the last load or save.
+    void pruefeVorDemUeberschreiben(const Dokument &d, const QString &pfad);
+    void schreibe(Dokument &d, const QString &pfad);
+    // Writes the page as plain text into the local file ziel; asks before
+    // falling back to UTF-8 for a character the file's encoding cannot hold.
+    // Returns the format written.
+    TextFormat alsText(Dokument &d, const QString &ziel);
     void waehleSeite(int index);
     bool frage(MeldungsArt art, const QString &text);
 
@@ -84,9 +90,9 @@ private:
     Dialoge &m_dialoge;
     StatusZeile &m_status;
     Fenster m_fenster;
-    QHash<QString, Seitendatei> m_dateien;   // by editor name
     QString m_letzterOeffnenName;
     QString m_letzterSpeichernName;
     int m_letzterFilter = 1;
     bool m_beendet = false;
+    bool m_prueftGerade = false;
 };

@@ -1,10 +1,13 @@
 #include "Seiten.h"
 
+#include "Dokument.h"
 #include "Fehler.h"
 #include "RichEdit.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+const QString Seiten::Unbenannt = Dokument::Unbenannt;
 
 QString listenIndexFehler(int i)
 {
@@ -17,6 +20,8 @@ Seiten::Seiten(QTabWidget *kartei, QObject *parent)
 {
 }
 
+Seiten::~Seiten() = default;
+
 int Seiten::anzahl() const
 {
     return m_kartei->count();
@@ -27,64 +32,112 @@ int Seiten::aktuellerIndex() const
     return m_kartei->currentIndex();
 }
 
+Dokument &Seiten::dokument(int i) const
+{
+    if (i < 0 || size_t(i) >= m_dokumente.size())
+        throw Fehler(listenIndexFehler(i));
+    return *m_dokumente[size_t(i)];
+}
+
+Dokument *Seiten::dokumentVon(const RichEdit *editor) const
+{
+    for (const auto &d : m_dokumente)
+        if (&d->editor() == editor)
+            return d.get();
+    return nullptr;
+}
+
 RichEdit *Seiten::editor(int i) const
 {
-    if (i < 0 || i >= Editornamen.size())
-        throw Fehler(listenIndexFehler(i));
-    QWidget *seite = m_kartei->widget(i);
-    auto *e = seite ? seite->findChild<RichEdit *>(Editornamen.at(i)) : nullptr;
-    if (!e)
-        throw Fehler(listenIndexFehler(i));
-    return e;
+    return &dokument(i).editor();
 }
 
 int Seiten::indexVon(const RichEdit *editor) const
 {
-    return editor ? Editornamen.indexOf(editor->objectName()) : -1;
+    for (size_t i = 0; i < m_dokumente.size(); ++i)
+        if (&m_dokumente[i]->editor() == editor)
+            return int(i);
+    return -1;
 }
 
-RichEdit *Seiten::neueSeite()
+Dokument &Seiten::neueSeite()
 {
     QWidget *seite;
-    if (!KarteiBelegt && m_kartei->count() == 1) {
+    if (!m_karteiBelegt && m_kartei->count() == 1 && m_dokumente.empty()) {
         seite = m_kartei->widget(0);
         m_kartei->setTabText(0, Unbenannt);
     } else {
         seite = new QWidget;
         auto *layout = new QVBoxLayout(seite);
         layout->setContentsMargins(0, 0, 0, 0);
+        // The notebook makes the page current while the documents still
+        // belong to the pages before it.
         m_kartei->addTab(seite, Unbenannt);
     }
     const int index = m_kartei->indexOf(seite);
 
     auto *editor = new RichEdit(seite);
-    editor->setObjectName(QStringLiteral("Editor%1").arg(EditorZaehler));
-    ++EditorZaehler;
-    Editornamen.append(editor->objectName());
+    editor->setObjectName(QStringLiteral("Editor%1").arg(m_editorZaehler));
+    ++m_editorZaehler;
+    m_dokumente.insert(m_dokumente.begin() + index, std::make_unique<Dokument>(editor));
+    editor->setBeschriftung(Unbenannt);
     seite->layout()->addWidget(editor);
     m_kartei->setCurrentIndex(index);
-    return editor;
+    emit seiteGemacht(m_dokumente[size_t(index)].get());
+    return *m_dokumente[size_t(index)];
+}
+
+void Seiten::binde(int i, const std::optional<QString> &pfad)
+{
+    dokument(i).binde(pfad);
+    titelNachDatei(i);
+}
+
+void Seiten::titelNachDatei(int i)
+{
+    const Dokument &d = dokument(i);
+    m_kartei->setTabText(i, d.titel());
+    d.editor().setBeschriftung(d.titel());
 }
 
 void Seiten::entferneSeite(int i)
 {
-    if (i < 0 || i >= m_kartei->count())
+    if (i < 0 || i >= m_kartei->count() || size_t(i) >= m_dokumente.size())
         throw Fehler(listenIndexFehler(i));
     QWidget *seite = m_kartei->widget(i);
-    if (i < Dateinamen.size())
-        Dateinamen.removeAt(i);
-    if (i < Editornamen.size())
-        Editornamen.removeAt(i);
+    const QString editorName = m_dokumente[size_t(i)]->editor().objectName();
+    const std::unique_ptr<Dokument> weg = std::move(m_dokumente[size_t(i)]);
+    m_dokumente.erase(m_dokumente.begin() + i);
     m_kartei->removeTab(i);
     delete seite;
+    emit seiteEntfernt(editorName);
 }
 
-void Seiten::setzeTitel(int i, const QString &titel)
+void Seiten::gibListenFrei()
 {
-    m_kartei->setTabText(i, titel);
+    m_dokumente.clear();
+    emit listenFreigegeben();
 }
 
 QString Seiten::titel(int i) const
 {
     return m_kartei->tabText(i);
+}
+
+QStringList Seiten::Dateinamen() const
+{
+    QStringList namen;
+    namen.reserve(qsizetype(m_dokumente.size()));
+    for (const auto &d : m_dokumente)
+        namen.append(d->dateiname());
+    return namen;
+}
+
+QStringList Seiten::Editornamen() const
+{
+    QStringList namen;
+    namen.reserve(qsizetype(m_dokumente.size()));
+    for (const auto &d : m_dokumente)
+        namen.append(d->editor().objectName());
+    return namen;
 }

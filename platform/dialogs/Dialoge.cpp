@@ -9,5 +9,14 @@ QString mitSchlusspunkt(const QString &text)
 
 QString meldungsTitel(MeldungsArt art)
 {
-    return art == MeldungsArt::Warnung ? QStringLiteral("Warnung") : QStringLiteral("Bestätigen");
+    switch (art) {
+    case MeldungsArt::Warnung:
+        return QStringLiteral("Warnung");
+    case MeldungsArt::Bestaetigung:
+        return QStringLiteral("Bestätigen");
+    case MeldungsArt::ProgrammWarnung:
+    case MeldungsArt::ProgrammFrage:
+        break;
+    }
+    return QStringLiteral("Tarvek Pagolin 1");
 }

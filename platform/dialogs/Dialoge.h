@@ -9,7 +9,10 @@
 
 #include <optional>
 
-enum class MeldungsArt { Warnung, Bestaetigung };
+// Warnung: "Warnung" with an exclamation icon; Bestaetigung: "Bestätigen"
+// with a question mark; ProgrammWarnung and ProgrammFrage: captioned with the
+// program's name ("Tarvek Pagolin 1"), with an exclamation or question icon.
+enum class MeldungsArt { Warnung, Bestaetigung, ProgrammWarnung, ProgrammFrage };
 
 enum class Knopf { Keiner = 0, Ja = 1, Nein = 2, OK = 4 };
 Q_DECLARE_FLAGS(Knoepfe, Knopf)
@@ -22,8 +25,9 @@ public:
 
     // A modal message box of the given kind ("Warnung" / "Bestätigen").
     // Returns the button pressed; closing the box by its title bar gives
-    // Knopf::Keiner, which every caller treats as "no".
-    virtual Knopf meldung(MeldungsArt art, const QString &text, Knoepfe knoepfe) = 0;
+    // Knopf::Keiner, which every caller treats as "no". The default button is
+    // standard when given, else "OK" when offered, else "&Ja".
+    virtual Knopf meldung(MeldungsArt art, const QString &text, Knoepfe knoepfe, Knopf standard = Knopf::Keiner) = 0;
 
     // The program's error box: caption "Tarvek Pagolin 1", error icon, "OK".
     // The text is shown as given; callers use mitSchlusspunkt() first.

@@ -16,9 +16,10 @@ QPushButton *addButton(QMessageBox &box, const QString &text, QMessageBox::Butto
 
 } // namespace
 
-Knopf QtDialoge::meldung(MeldungsArt art, const QString &text, Knoepfe knoepfe)
+Knopf QtDialoge::meldung(MeldungsArt art, const QString &text, Knoepfe knoepfe, Knopf standard)
 {
-    QMessageBox box(art == MeldungsArt::Warnung ? QMessageBox::Warning : QMessageBox::Question,
+    const bool warnung = art == MeldungsArt::Warnung || art == MeldungsArt::ProgrammWarnung;
+    QMessageBox box(warnung ? QMessageBox::Warning : QMessageBox::Question,
                     meldungsTitel(art), text, QMessageBox::NoButton, m_parent);
     box.setObjectName(QStringLiteral("Meldung"));
     QPushButton *ja = knoepfe.testFlag(Knopf::Ja) ? addButton(box, QStringLiteral("&Ja"), QMessageBox::YesRole) : nullptr;
@@ -28,6 +29,8 @@ Knopf QtDialoge::meldung(MeldungsArt art, const QString &text, Knoepfe knoepfe)
     // Default: "OK" when offered, else "&Ja". Escape: "&Nein" when offered,
     // else "OK"; a box with "&Ja" alone has no Escape button.
     box.setDefaultButton(ok ? ok : ja);
+    if (standard == Knopf::Nein && nein)
+        box.setDefaultButton(nein);
     if (nein)
         box.setEscapeButton(nein);
     else if (ok)

@@ -10,7 +10,7 @@ class QtDialoge : public Dialoge
 public:
     explicit QtDialoge(QWidget *parent) : m_parent(parent) {}
 
-    Knopf meldung(MeldungsArt art, const QString &text, Knoepfe knoepfe) override;
+    Knopf meldung(MeldungsArt art, const QString &text, Knoepfe knoepfe, Knopf standard = Knopf::Keiner) override;
     void fehlerBox(const QString &text) override;
     std::optional<QString> oeffnenDialog(const QString &startName) override;
     std::optional<SpeicherWahl> speichernDialog(const QString &startName, int filter) override;

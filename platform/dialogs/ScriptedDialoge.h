@@ -17,13 +17,14 @@ public:
         MeldungsArt art;
         QString text;
         Knoepfe knoepfe;
+        Knopf standard = Knopf::Keiner;
     };
 
     void antworte(Knopf knopf) { m_antworten.append(knopf); }
 
-    Knopf meldung(MeldungsArt art, const QString &text, Knoepfe knoepfe) override
+    Knopf meldung(MeldungsArt art, const QString &text, Knoepfe knoepfe, Knopf standard = Knopf::Keiner) override
     {
-        gefragt.append({art, text, knoepfe});
+        gefragt.append({art, text, knoepfe, standard});
         return m_antworten.isEmpty() ? Knopf::Keiner : m_antworten.takeFirst();
     }
     void fehlerBox(const QString &text) override { fehler.append(text); }

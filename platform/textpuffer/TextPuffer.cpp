@@ -830,3 +830,10 @@ std::int8_t TextPuffer::zeilenMarke(int zeile) const
 {
     return zeile >= 0 && size_t(zeile) < d->marken.size() ? d->marken[size_t(zeile)] : std::int8_t(-1);
 }
+
+// --- Snapshot ------------------------------------------------------------------
+
+TextPuffer::Schnappschuss TextPuffer::schnappschuss() const
+{
+    return Schnappschuss{d->puffer, d->lueckeAnfang, d->lueckeEnde, d->marken};
+}

@@ -103,6 +103,24 @@ public:
     void setzeZeilenMarken(std::vector<std::int8_t> marken);
     std::int8_t zeilenMarke(int zeile) const;   // mark of the break that ends the line
 
+    // --- Snapshot --------------------------------------------------------
+    // The text and line marks as they are now, to be read on another thread
+    // while the buffer goes on changing. Taking it copies no text: the
+    // buffer's storage is shared, and the buffer copies it once, on its next
+    // change, while the snapshot lives.
+    struct Schnappschuss
+    {
+        QString speicher;          // the text around the gap
+        int lueckeAnfang = 0;
+        int lueckeEnde = 0;
+        std::vector<std::int8_t> marken;   // empty: every mark -1
+
+        QStringView vorLuecke() const { return QStringView(speicher).first(lueckeAnfang); }
+        QStringView nachLuecke() const { return QStringView(speicher).sliced(lueckeEnde); }
+        int laenge() const { return int(speicher.size()) - (lueckeEnde - lueckeAnfang); }
+    };
+    Schnappschuss schnappschuss() const;
+
 signals:
     // pos: where the change starts; entfernt/eingefuegt: characters removed
     // and inserted there (like QTextDocument::contentsChange). Emitted after

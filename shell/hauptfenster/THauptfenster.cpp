@@ -2,6 +2,7 @@
 
 #include "AboutBox.h"
 #include "DateiAblage.h"
+#include "Dokument.h"
 #include "Dateibefehle.h"
 #include "Dialoge.h"
 #include "Druckauftrag.h"
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 THauptfenster::THauptfenster(const QStringList &argumente, std::unique_ptr<Dialoge> dialoge, QWidget *parent)
@@ -107,11 +109,6 @@ void THauptfenster::baueOberflaeche()
 void THauptfenster::FormCreate(const QStringList &argumente)
 {
     m_einstellungen = std::make_unique<Einstellungen>(QStringLiteral("Software\\Tarvek\\Pagolin1"));
-    m_seiten->Dateinamen.clear();
-    m_seiten->Editornamen.clear();
-    m_seiten->KarteiBelegt = false;
-    m_seiten->EditorZaehler = 0;
-    m_seiten->SchliessenLaeuft = false;
     Offnen(argumente.isEmpty() ? QString() : argumente.first());
     // The window opens with the caret in the first page's editor.
     setFocusProxy(nullptr);
@@ -177,17 +174,15 @@ void THauptfenster::verbindeEditor(RichEdit *editor)
 
 void THauptfenster::Offnen(const QString &pfad)
 {
-    RichEdit *editor = m_seiten->neueSeite();
+    RichEdit *editor = &m_seiten->neueSeite().editor();
     editor->reserveShortcuts(m_menuTasten);
     // New pages follow the check mark of "Zeilenumbruch".
     editor->setWordWrap(m_zeilenumbruch->isChecked());
     setzeSchrift(editor);
     verbindeEditor(editor);
-    if (pfad.isEmpty())
-        m_dateibefehle->bindeUnbenannt(*editor);
-    else
+    if (!pfad.isEmpty())
         m_dateibefehle->binde(*editor, pfad);
-    m_seiten->KarteiBelegt = true;
+    m_seiten->karteiBelegt();
     editor->setBeschriftung(m_seiten->titel(m_seiten->indexVon(editor)));
     editor->setContextMenu(m_popup);
     // A loaded file changed the text: the panels show the page as loaded.
@@ -198,15 +193,18 @@ void THauptfenster::Offnen(const QString &pfad)
 void THauptfenster::Statusupdate()
 {
     const int index = m_seiten->aktuellerIndex();
-    if (index < 0 || index >= m_seiten->Editornamen.size())
+    if (!m_seiten->hatDokument(index))
         return;
     m_status->zeigeEditor(*m_seiten->editor(index));
 }
 
 void THauptfenster::KarteiChange(int)
 {
-    if (!m_seiten->SchliessenLaeuft)
-        befehl([this] { Statusupdate(); });
+    if (m_seiten->SchliessenLaeuft())
+        return;
+    befehl([this] { Statusupdate(); });
+    // The page that becomes current may show a file another program changed.
+    pruefeDateienSpaeter();
 }
 
 void THauptfenster::KeyUp(int)
@@ -225,6 +223,20 @@ void THauptfenster::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+void THauptfenster::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        pruefeDateienSpaeter();
+}
+
+void THauptfenster::pruefeDateienSpaeter()
+{
+    // After the event that activated the window or page has been handled:
+    // a question must not open inside a page change or an activation.
+    QTimer::singleShot(0, this, [this] { befehl([this] { m_dateibefehle->pruefeAenderungVonAussen(); }); });
 }
 
 void THauptfenster::showEvent(QShowEvent *event)

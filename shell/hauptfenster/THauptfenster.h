@@ -94,6 +94,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void baueOberflaeche();
@@ -103,6 +104,7 @@ private:
     void verbindeEditor(RichEdit *editor);
     void setzeSchrift(RichEdit *editor);
     int sucheAb(RichEdit &editor);
+    void pruefeDateienSpaeter();
 
     std::unique_ptr<Dialoge> m_dialoge;
     std::unique_ptr<Einstellungen> m_einstellungen;

@@ -2,6 +2,7 @@
 
 #include "THauptfenster.h"
 
+#include "Dokument.h"
 #include "Druckauftrag.h"
 #include "Einstellungen.h"
 #include "Regional.h"
@@ -37,7 +38,7 @@ void THauptfenster::HMZeitClick()
 
 void THauptfenster::HMDruckenClick()
 {
-    m_druck->drucken(*Editor()->documentCopy(), m_seiten->Dateinamen.at(m_seiten->aktuellerIndex()));
+    m_druck->drucken(*Editor()->documentCopy(), m_seiten->aktuellesDokument().dateiname());
 }
 
 void THauptfenster::HMDruckereinrichtungClick()

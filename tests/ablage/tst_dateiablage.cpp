@@ -90,7 +90,7 @@ private:
         return pfad;
     }
     Seiten &seiten() const { return m_fenster->seiten(); }
-    QStringList neueDateinamen(int vorher) const { return seiten().Dateinamen.mid(vorher); }
+    QStringList neueDateinamen(int vorher) const { return seiten().Dateinamen().mid(vorher); }
     // Lets the queued opening run; a drop opens nothing before that.
     static void ereignisseAbarbeiten()
     {

@@ -3,13 +3,16 @@
 // order, and nothing is lost on failure.
 
 #include "Anwendung.h"
+#include "Dokument.h"
 #include "Dateibefehle.h"
 #include "RichEdit.h"
 #include "Seiten.h"
 #include "StatusZeile.h"
 #include "Testfenster.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTabWidget>
@@ -55,6 +58,36 @@ const QString frageSchliessen = QStringLiteral("Karteikarte wirklich schließen?
 const QString frageBeenden = QStringLiteral("Tarvek Pagolin 1 beenden?");
 const QString frageQuit = QStringLiteral("Datei noch ungesichert? Soll sie jetzt gesichert werden?");
 
+QString frageUeberschreiben(const QString &name)
+{
+    return QStringLiteral("Die Datei „%1“ wurde seit dem Laden von einem anderen Programm geändert.\n"
+                          "Trotzdem speichern und die dortigen Änderungen überschreiben?")
+        .arg(name);
+}
+
+QString frageNeuLaden(const QString &name)
+{
+    return QStringLiteral("Die Datei „%1“ wurde von einem anderen Programm geändert.\nNeu laden?").arg(name);
+}
+
+// Another program writes the file: new content, and a modification time
+// that differs even on file systems with coarse time stamps.
+void schreibVonAussen(const QString &pfad, const QByteArray &bytes)
+{
+    schreib(pfad, bytes);
+    QFile f(pfad);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+}
+
+// Runs a command of the main menu as the user does: its action is triggered.
+void menue(THauptfenster *f, const char *name)
+{
+    QAction *a = f->findChild<QAction *>(QString::fromLatin1(name));
+    QVERIFY2(a, name);
+    a->trigger();
+}
+
 } // namespace
 
 class TestDateibefehle : public QObject
@@ -87,6 +120,12 @@ private slots:
     void beendenFragtJedeGeaenderteSeite();
     void fensterSchliessenFragtWieBeenden();
     void systemdateienUeberLaufwerk();
+    void speichernAlsBindetNurGeschriebeneDatei_data();
+    void speichernAlsBindetNurGeschriebeneDatei();
+    void vonAussenGeaendertFragtVorDemSpeichern_data();
+    void vonAussenGeaendertFragtVorDemSpeichern();
+    void vonAussenGeaendertBietetNeuLadenAn();
+    void geloeschteDateiWirdEinmalGemeldet();
 };
 
 void TestDateibefehle::oeffnenBindetSeite_data()
@@ -116,7 +155,7 @@ void TestDateibefehle::oeffnenBindetSeite()
     f->HMOeffnenClick();
     QCOMPARE(f->kartei()->count(), 2);
     QCOMPARE(f->kartei()->currentIndex(), 1);
-    QCOMPARE(f->seiten().Dateinamen.at(1), pfad(name));
+    QCOMPARE(f->seiten().Dateinamen().at(1), pfad(name));
     QCOMPARE(f->kartei()->tabText(1), QFileInfo(name).fileName());
     QCOMPARE(f->Editor()->isPlainText(), !rich);
     QCOMPARE(f->Editor()->text(), text);
@@ -312,7 +351,7 @@ void TestDateibefehle::speichernUnterHaengtErweiterungAn()
     f->HMSpeichernClick();   // untitled: goes to Save As
     QCOMPARE(f.dialoge->speichernStart.size(), 1);
     QCOMPARE(f->kartei()->tabText(0), datei);
-    QCOMPARE(f->seiten().Dateinamen.first(), pfad("su/" + datei));
+    QCOMPARE(f->seiten().Dateinamen().first(), pfad("su/" + datei));
     const QByteArray bytes = lies(pfad("su/" + datei));
     QCOMPARE(bytes.startsWith("{\\rtf1"), rtf);
     if (!rtf)
@@ -349,7 +388,8 @@ void TestDateibefehle::fehlgeschlagenesSpeichernLaesstAllesStehen()
     f->Editor()->replaceSelection("wichtig");
     f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("gibtsnicht/x.txt"), 1});
     f->befehl([&] { f->HMSpeichernClick(); });
-    QCOMPARE(f.dialoge->fehler, QStringList{QStringLiteral("Datei %1 kann nicht erstellt werden.").arg(pfad("gibtsnicht/x.txt"))});
+    QCOMPARE(f.dialoge->fehler, QStringList{QStringLiteral("Der Ordner „%1“ existiert nicht.\nBitte einen vorhandenen Ordner wählen.").arg(pfad("gibtsnicht"))});
+    QCOMPARE(f->kartei()->tabText(0), QStringLiteral("Unbenannt"));
     QVERIFY(f->Editor()->isModified());
     QCOMPARE(f->Editor()->text(), QStringLiteral("wichtig"));
     QCOMPARE(f->statusZeile()->panelText(2), QStringLiteral("Geändert"));
@@ -411,9 +451,9 @@ void TestDateibefehle::schliessenFragen()
     if (geschlossen) {
         // The last page becomes current; the lists stay in step.
         QCOMPARE(f->kartei()->currentIndex(), 2);
-        QCOMPARE(f->seiten().Editornamen, (QStringList{"Editor0", "Editor2", "Editor3"}));
-        QCOMPARE(f->seiten().Dateinamen.size(), 3);
-        QVERIFY(!f->seiten().SchliessenLaeuft);
+        QCOMPARE(f->seiten().Editornamen(), (QStringList{"Editor0", "Editor2", "Editor3"}));
+        QCOMPARE(f->seiten().Dateinamen().size(), 3);
+        QVERIFY(!f->seiten().SchliessenLaeuft());
     } else {
         QCOMPARE(f->Editor(), e);
     }
@@ -427,8 +467,8 @@ void TestDateibefehle::letzteSeiteSchliessen()
     f->HMSchliessenClick();
     QCOMPARE(fragen(*f.dialoge), QStringList{frageBeenden});
     QCOMPARE(f->kartei()->count(), 1);
-    QCOMPARE(f->seiten().Editornamen, QStringList{"Editor1"});
-    QCOMPARE(f->seiten().Dateinamen, QStringList{"Unbenannt"});
+    QCOMPARE(f->seiten().Editornamen(), QStringList{"Editor1"});
+    QCOMPARE(f->seiten().Dateinamen(), QStringList{"Unbenannt"});
     QVERIFY(f->isVisible());
     f.dialoge->antworte(Knopf::Ja);
     f->HMSchliessenClick();
@@ -453,7 +493,7 @@ void TestDateibefehle::beendenFragtJedeGeaenderteSeite()
     QCOMPARE(f.dialoge->gefragt.first().art, MeldungsArt::Bestaetigung);
     QCOMPARE(lies(pfad("drei.txt")), QByteArray("drei"));
     QVERIFY(!f->isVisible());
-    QVERIFY(f->seiten().Editornamen.isEmpty());
+    QVERIFY(f->seiten().Editornamen().isEmpty());
     // Nothing may look at the lists any more.
     f->Statusupdate();
 }
@@ -490,13 +530,186 @@ void TestDateibefehle::systemdateienUeberLaufwerk()
     f->HMSystemClick();
     qunsetenv("PAGOLIN_DRIVE_C");
     QCOMPARE(f->kartei()->count(), 3);
-    QCOMPARE(f->seiten().Dateinamen, (QStringList{"Unbenannt", "C:\\Config.sys", "C:\\Windows\\Win.ini"}));
+    QCOMPARE(f->seiten().Dateinamen(), (QStringList{"Unbenannt", "C:\\Config.sys", "C:\\Windows\\Win.ini"}));
     QCOMPARE(f->kartei()->tabText(1), QStringLiteral("Config.sys"));
     QCOMPARE(f->kartei()->tabText(2), QStringLiteral("Win.ini"));
     QCOMPARE(f->seiten().editor(1)->text(), QStringLiteral("DEVICE=HIMEM.SYS\n"));
     // 2 - 6 is negative: the last file stays selected.
     QCOMPARE(f->kartei()->currentIndex(), 2);
     QVERIFY(f.dialoge->gefragt.isEmpty());
+}
+
+void TestDateibefehle::speichernAlsBindetNurGeschriebeneDatei_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<int>>("antworten");   // 1 = Ja, 2 = Nein
+    QTest::addColumn<QString>("fehler");
+    QTest::addRow("Formatierung, Nein") << "nie.txt" << QList<int>{2} << QString();
+    QTest::addRow("Ordner fehlt") << "fehlt/neu.rtf" << QList<int>{}
+                                  << QStringLiteral("Der Ordner „%1“ existiert nicht.\nBitte einen vorhandenen Ordner wählen.");
+}
+
+void TestDateibefehle::speichernAlsBindetNurGeschriebeneDatei()
+{
+    // A formatted page bound to its RTF file: a Save As that writes nothing
+    // leaves the page's name, file and mode as they were.
+    QFETCH(QString, name);
+    QFETCH(QList<int>, antworten);
+    QFETCH(QString, fehler);
+    schreib(pfad("alt.rtf"), "{\\rtf1\\ansi {\\b fett} normal}");
+    Testfenster f({pfad("alt.rtf")});
+    f->Editor()->setSelStart(0);
+    f->Editor()->replaceSelection("x");
+    for (int a : antworten)
+        f.dialoge->antworte(Knopf(a));
+    f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad(name), 1});
+    menue(f.fenster.get(), "HMSpeichernals");
+    QVERIFY(!QFile::exists(pfad(name)));
+    QCOMPARE(f.dialoge->fehler, fehler.isEmpty() ? QStringList() : QStringList{fehler.arg(pfad("fehlt"))});
+    QCOMPARE(f->kartei()->tabText(0), QStringLiteral("alt.rtf"));
+    QCOMPARE(f->seiten().Dateinamen(), QStringList{pfad("alt.rtf")});
+    QVERIFY(!f->Editor()->isPlainText());
+    QVERIFY(f->Editor()->isModified());
+    // Save still writes the old file.
+    menue(f.fenster.get(), "HMSpeichern");
+    const QByteArray gespeichert = lies(pfad("alt.rtf"));
+    QVERIFY(gespeichert.startsWith("{\\rtf1"));
+    QVERIFY(gespeichert.contains(" x"));
+}
+
+void TestDateibefehle::vonAussenGeaendertFragtVorDemSpeichern_data()
+{
+    QTest::addColumn<QString>("befehl");
+    QTest::addColumn<int>("antwort");            // to the question about the change
+    QTest::addColumn<bool>("geschrieben");
+    QTest::addRow("Speichern, Nein") << "HMSpeichern" << int(Knopf::Nein) << false;
+    QTest::addRow("Speichern, Ja") << "HMSpeichern" << int(Knopf::Ja) << true;
+    QTest::addRow("Speichern, Titelleiste") << "HMSpeichern" << int(Knopf::Keiner) << false;
+    QTest::addRow("Speichern als auf sich, Nein") << "HMSpeichernals" << int(Knopf::Nein) << false;
+    QTest::addRow("Speichern als auf sich, Ja") << "HMSpeichernals" << int(Knopf::Ja) << true;
+    QTest::addRow("Speichern Alle, Nein") << "HMSpeichernAlle" << int(Knopf::Nein) << false;
+    QTest::addRow("Speichern Alle, Ja") << "HMSpeichernAlle" << int(Knopf::Ja) << true;
+    QTest::addRow("Schließen, Nein") << "HMSchliessen" << int(Knopf::Nein) << false;
+    QTest::addRow("Beenden, Ja") << "HMBeenden" << int(Knopf::Ja) << true;
+}
+
+void TestDateibefehle::vonAussenGeaendertFragtVorDemSpeichern()
+{
+    QFETCH(QString, befehl);
+    QFETCH(int, antwort);
+    QFETCH(bool, geschrieben);
+    schreib(pfad("geteilt.txt"), "alt\n");
+    Testfenster f({pfad("geteilt.txt")});
+    f->Editor()->setSelStart(0);
+    f->Editor()->replaceSelection("mein ");
+    schreibVonAussen(pfad("geteilt.txt"), "fremd\n");
+
+    if (befehl == QLatin1String("HMSchliessen") || befehl == QLatin1String("HMBeenden"))
+        f.dialoge->antworte(Knopf::Ja);   // save before closing / quitting
+    f.dialoge->antworte(Knopf(antwort));
+    if (befehl == QLatin1String("HMSpeichernals"))
+        f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("geteilt.txt"), 1});
+    menue(f.fenster.get(), befehl.toLatin1().constData());
+
+    const auto frage = std::find_if(f.dialoge->gefragt.cbegin(), f.dialoge->gefragt.cend(),
+                                    [](const auto &g) { return g.text == frageUeberschreiben("geteilt.txt"); });
+    QVERIFY(frage != f.dialoge->gefragt.cend());
+    QCOMPARE(frage->art, MeldungsArt::ProgrammWarnung);
+    QCOMPARE(frage->knoepfe, Knopf::Ja | Knopf::Nein);
+    QCOMPARE(frage->standard, Knopf::Nein);
+    QVERIFY(f.dialoge->fehler.isEmpty());
+    QCOMPARE(lies(pfad("geteilt.txt")), geschrieben ? QByteArray("mein alt\n") : QByteArray("fremd\n"));
+    if (befehl == QLatin1String("HMBeenden"))
+        return;
+    if (befehl == QLatin1String("HMSchliessen")) {
+        // Declined like a declined save: the command ends, the page stays.
+        QCOMPARE(fragen(*f.dialoge), (QStringList{frageVorSchliessen, frageUeberschreiben("geteilt.txt")}));
+        QCOMPARE(f->seiten().anzahl(), 1);
+        QVERIFY(f->Editor()->isModified());
+        return;
+    }
+    QCOMPARE(f->Editor()->isModified(), !geschrieben);
+    // Once written, the file is the page's again: the next save asks nothing.
+    if (geschrieben) {
+        const qsizetype vorher = f.dialoge->gefragt.size();
+        f->Editor()->replaceSelection("!");
+        menue(f.fenster.get(), "HMSpeichern");
+        QCOMPARE(f.dialoge->gefragt.size(), vorher);
+        QCOMPARE(lies(pfad("geteilt.txt")), QByteArray("mein !alt\n"));
+    }
+}
+
+void TestDateibefehle::vonAussenGeaendertBietetNeuLadenAn()
+{
+    schreib(pfad("a.txt"), "a1\n");
+    schreib(pfad("b.txt"), "b1\n");
+    Testfenster f({pfad("a.txt")});
+    f->Offnen(pfad("b.txt"));
+    QTest::qWait(20);
+    schreibVonAussen(pfad("a.txt"), "a2\n");
+    schreibVonAussen(pfad("b.txt"), "b2 von aussen\n");
+
+    // Page a becomes current: asked once; "Nein" keeps the page's text.
+    f.dialoge->antworte(Knopf::Nein);
+    f->kartei()->setCurrentIndex(0);
+    QTRY_COMPARE(fragen(*f.dialoge), QStringList{frageNeuLaden("a.txt")});
+    QCOMPARE(f.dialoge->gefragt.last().art, MeldungsArt::ProgrammFrage);
+    QCOMPARE(f->Editor()->text(), QStringLiteral("a1\n"));
+    // The same change is not asked about again.
+    f->kartei()->setCurrentIndex(1);
+    QTRY_COMPARE(f.dialoge->gefragt.size(), 2);
+    QCOMPARE(fragen(*f.dialoge).last(), frageNeuLaden("b.txt"));
+    f->kartei()->setCurrentIndex(0);
+    QTest::qWait(50);
+    QCOMPARE(f.dialoge->gefragt.size(), 2);
+
+    // A further change asks again; "Ja" loads the file as it is now.
+    schreibVonAussen(pfad("a.txt"), "a3 neu\r\n");
+    f.dialoge->antworte(Knopf::Ja);
+    f->kartei()->setCurrentIndex(1);
+    f->kartei()->setCurrentIndex(0);
+    QTRY_COMPARE(f->Editor()->text(), QStringLiteral("a3 neu\n"));
+    QVERIFY(!f->Editor()->isModified());
+    QVERIFY(f->statusZeile()->panelText(2) != QStringLiteral("Geändert"));
+    // Reloaded, the page saves without a question and keeps the file's CR LF.
+    f->Editor()->setSelStart(0);
+    f->Editor()->replaceSelection("+");
+    menue(f.fenster.get(), "HMSpeichern");
+    QCOMPARE(lies(pfad("a.txt")), QByteArray("+a3 neu\r\n"));
+    QCOMPARE(fragen(*f.dialoge).count(frageUeberschreiben("a.txt")), 0);
+
+    // A page with unsaved changes is never offered a reload.
+    const qsizetype vorher = f.dialoge->gefragt.size();
+    f->Editor()->replaceSelection("ungespeichert");
+    schreibVonAussen(pfad("a.txt"), "a4\n");
+    f->kartei()->setCurrentIndex(1);
+    f->kartei()->setCurrentIndex(0);
+    QTest::qWait(50);
+    QCOMPARE(f.dialoge->gefragt.size(), vorher);
+}
+
+void TestDateibefehle::geloeschteDateiWirdEinmalGemeldet()
+{
+    schreib(pfad("weg.txt"), "Text\n");
+    Testfenster f({pfad("weg.txt")});
+    f->HMNeuClick();
+    QTest::qWait(20);
+    QFile::remove(pfad("weg.txt"));
+    f->kartei()->setCurrentIndex(0);
+    const QString meldung = QStringLiteral("Die Datei „weg.txt“ wurde gelöscht oder umbenannt.\n"
+                                           "Der Text bleibt auf der Karteikarte; beim Speichern wird die Datei neu angelegt.");
+    QTRY_COMPARE(fragen(*f.dialoge), QStringList{meldung});
+    f->kartei()->setCurrentIndex(1);
+    f->kartei()->setCurrentIndex(0);
+    QTest::qWait(50);
+    QCOMPARE(f.dialoge->gefragt.size(), 1);
+    QCOMPARE(f->Editor()->text(), QStringLiteral("Text\n"));
+    // Saving makes the file anew, without the question about changes.
+    f->Editor()->setSelStart(0);
+    f->Editor()->replaceSelection("neu: ");
+    menue(f.fenster.get(), "HMSpeichern");
+    QCOMPARE(lies(pfad("weg.txt")), QByteArray("neu: Text\n"));
+    QCOMPARE(f.dialoge->gefragt.size(), 1);
 }
 
 int main(int argc, char *argv[])

@@ -174,10 +174,10 @@ void TestHauptfenster::erstePageUndNeuePages()
     Seiten &s = f->seiten();
     QCOMPARE(f->kartei()->count(), 1);
     QCOMPARE(f->kartei()->tabText(0), QStringLiteral("Unbenannt"));
-    QCOMPARE(s.Dateinamen, QStringList{"Unbenannt"});
-    QCOMPARE(s.Editornamen, QStringList{"Editor0"});
-    QCOMPARE(s.EditorZaehler, 1);
-    QVERIFY(s.KarteiBelegt);
+    QCOMPARE(s.Dateinamen(), QStringList{"Unbenannt"});
+    QCOMPARE(s.Editornamen(), QStringList{"Editor0"});
+    QCOMPARE(s.EditorZaehler(), 1);
+    QVERIFY(s.KarteiBelegt());
     RichEdit *e0 = f->Editor();
     QCOMPARE(e0->objectName(), QStringLiteral("Editor0"));
     QVERIFY(!e0->isPlainText());
@@ -188,8 +188,8 @@ void TestHauptfenster::erstePageUndNeuePages()
     for (int i = 0; i < 3; ++i)
         f->HMNeuClick();
     QCOMPARE(f->kartei()->count(), 4);
-    QCOMPARE(s.Editornamen, (QStringList{"Editor0", "Editor1", "Editor2", "Editor3"}));
-    QCOMPARE(s.Dateinamen, QStringList(4, "Unbenannt"));
+    QCOMPARE(s.Editornamen(), (QStringList{"Editor0", "Editor1", "Editor2", "Editor3"}));
+    QCOMPARE(s.Dateinamen(), QStringList(4, "Unbenannt"));
     QCOMPARE(f->kartei()->currentIndex(), 3);
     QCOMPARE(f->Editor()->objectName(), QStringLiteral("Editor3"));
     for (int i = 0; i < 4; ++i) {
@@ -200,8 +200,8 @@ void TestHauptfenster::erstePageUndNeuePages()
     // Removing a page never reuses an editor name.
     s.entferneSeite(1);
     f->HMNeuClick();
-    QCOMPARE(s.Editornamen, (QStringList{"Editor0", "Editor2", "Editor3", "Editor4"}));
-    QCOMPARE(s.Dateinamen.size(), 4);
+    QCOMPARE(s.Editornamen(), (QStringList{"Editor0", "Editor2", "Editor3", "Editor4"}));
+    QCOMPARE(s.Dateinamen().size(), 4);
 }
 
 void TestHauptfenster::schriftKommtAusDemStore()
@@ -230,14 +230,14 @@ void TestHauptfenster::kaputterStoreWertZeigtFehlerUndSeiteBleibtGanz()
     Testfenster f;
     QCOMPARE(f.dialoge->fehler, QStringList{"Ungültiger Datentyp für 'Groesse'"});
     // The page is complete, with the default font.
-    QCOMPARE(f->seiten().Dateinamen, QStringList{"Unbenannt"});
-    QCOMPARE(f->seiten().Editornamen, QStringList{"Editor0"});
-    QVERIFY(f->seiten().KarteiBelegt);
+    QCOMPARE(f->seiten().Dateinamen(), QStringList{"Unbenannt"});
+    QCOMPARE(f->seiten().Editornamen(), QStringList{"Editor0"});
+    QVERIFY(f->seiten().KarteiBelegt());
     QCOMPARE(f->Editor()->editorFont().pointSize(), 8);
     f->HMNeuClick();
     QCOMPARE(f.dialoge->fehler.size(), 2);
-    QCOMPARE(f->seiten().Dateinamen.size(), 2);
-    QCOMPARE(f->seiten().Editornamen.size(), 2);
+    QCOMPARE(f->seiten().Dateinamen().size(), 2);
+    QCOMPARE(f->seiten().Editornamen().size(), 2);
 }
 
 void TestHauptfenster::statuszeile_data()
@@ -479,8 +479,8 @@ void TestHauptfenster::argumentWirdErsteSeite()
 {
     Testfenster f({"/tmp/gibt es nicht.txt", "/tmp/zweites.txt"});
     QCOMPARE(f->kartei()->count(), 1);
-    QCOMPARE(f->seiten().Dateinamen.size(), 1);
-    QCOMPARE(f->seiten().Dateinamen.first(), QStringLiteral("/tmp/gibt es nicht.txt"));
+    QCOMPARE(f->seiten().Dateinamen().size(), 1);
+    QCOMPARE(f->seiten().Dateinamen().first(), QStringLiteral("/tmp/gibt es nicht.txt"));
 }
 
 int main(int argc, char *argv[])

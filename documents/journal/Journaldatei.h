@@ -1,0 +1,51 @@
+#pragma once
+// One page's journal file: what is needed to bring an unsaved page back as it
+// was (its binding, kind, format, the file's identity when it was last loaded
+// or saved, and its content), written so that a crash while it is written
+// leaves the previous journal whole.
+//
+// Layout: a first line "PAGOLIN-JOURNAL 1", a second line of JSON with the
+// page's state and the sizes of the parts that follow, then the content: a
+// plain page's text as UTF-16 in this machine's byte order (exactly the page's
+// characters, whatever they are) followed by its line-end marks, or an RTF
+// page's RTF bytes.
+
+#include "Dateiidentitaet.h"
+#include "TextCodec.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct JournalKopf
+{
+    std::optional<QString> pfad;   // the page's file; none: untitled
+    QString titel;                 // the page's caption when it was journaled
+    bool rtf = false;              // the content is RTF (a rich page)
+    TextFormat format;
+    bool gemischteEnden = false;
+    std::optional<Dateiidentitaet> identitaet;
+    QStringList rtfVerluste;       // what reading the page's RTF file had dropped
+};
+
+struct JournalEintrag
+{
+    JournalKopf kopf;
+    QString text;                       // plain page
+    std::vector<std::int8_t> marken;    // plain page, may be empty
+    QByteArray rtf;                     // rich page
+};
+
+// Writes a journal into datei: into a temporary file beside it, flushed to
+// disk, then renamed over it. A plain page's text is given in two views (the
+// parts before and after its buffer's gap). Throws Fehler when writing fails.
+void schreibeJournal(const QString &datei, const JournalKopf &kopf, QStringView vorne, QStringView hinten,
+                     const std::vector<std::int8_t> &marken, const QByteArray &rtf);
+
+// Reads a journal; none when the file is no complete journal.
+std::optional<JournalEintrag> liesJournal(const QString &datei);

@@ -3,6 +3,7 @@
 #include "Dateien.h"
 #include "Dateiregeln.h"
 #include "RtfReader.h"
+#include "RtfVerluste.h"
 #include "RtfWriter.h"
 
 #include <QTextDocument>
@@ -18,14 +19,14 @@ KonvertierungsErgebnis konvertiere(const QString &eingabe, const QString &ausgab
         if (r.status != RtfReadResult::Status::NotRtf) {
             rtfGelesen = true;
             ergebnis.beschaedigt = r.status == RtfReadResult::Status::Damaged;
-            ergebnis.nichtUebernommen = r.dropped;
+            ergebnis.nichtUebernommen = rtfVerlustNamen(r.losses);
         }
     }
 
     const QString ziel = lokalerPfad(ausgabe);
     if (rtfGelesen) {
         if (istRtfName(ausgabe)) {
-            for (const QString &verlust : rtfLosses(doc))
+            for (const QString &verlust : rtfVerlustNamen(rtfLosses(doc)))
                 if (!ergebnis.nichtUebernommen.contains(verlust))
                     ergebnis.nichtUebernommen << verlust;
             speichereDatei(ziel, writeRtf(doc));

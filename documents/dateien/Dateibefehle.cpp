@@ -12,6 +12,7 @@
 #include "Laufwerke.h"
 #include "RichEdit.h"
 #include "RtfReader.h"
+#include "RtfVerluste.h"
 #include "Seiten.h"
 #include "StatusZeile.h"
 
@@ -107,7 +108,7 @@ void Dateibefehle::lade(Dokument &d)
         });
         if (ergebnis.status != RtfReadResult::Status::NotRtf) {
             // What the reader could not keep is named before the file is overwritten.
-            d.ladeRtf(doc, ergebnis.dropped);
+            d.ladeRtf(doc, ergebnis.losses);
             if (ergebnis.status == RtfReadResult::Status::Damaged)
                 m_dialoge.meldung(MeldungsArt::Warnung, ladeWarnung, Knopf::Ja);
             return;
@@ -173,7 +174,7 @@ void Dateibefehle::schreibe(Dokument &d, const QString &pfad)
     RichEdit &editor = d.editor();
     TextFormat format = d.format();
     if (istRtfName(pfad)) {
-        const QStringList verluste = d.rtfVerlusteBeimSchreiben();
+        const QStringList verluste = rtfVerlustNamen(d.rtfVerlusteBeimSchreiben());
         if (!verluste.isEmpty()) {
             const QString frageText = QStringLiteral("Im RTF-Format kann nicht gespeichert werden: %1.\nTrotzdem speichern?")
                                           .arg(verluste.join(QStringLiteral(", ")));

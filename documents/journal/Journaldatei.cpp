@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -48,7 +47,7 @@ QJsonObject alsJson(const JournalKopf &k, qint64 zeichen, qint64 marken, qint64 
     o[QStringLiteral("zeilenende")] = int(k.format.standardEnde);
     o[QStringLiteral("restbyte")] = QString::fromLatin1(k.format.restbyte.toHex());
     o[QStringLiteral("gemischt")] = k.gemischteEnden;
-    o[QStringLiteral("verluste")] = QJsonArray::fromStringList(k.rtfVerluste);
+    o[QStringLiteral("verluste")] = QString::number(uint(k.rtfVerluste.toInt()));
     if (k.identitaet) {
         QJsonObject id;
         id[QStringLiteral("geraet")] = QString::number(quint64(k.identitaet->geraet));
@@ -115,8 +114,7 @@ std::optional<JournalEintrag> liesJournal(const QString &datei)
     k.format.standardEnde = Zeilenende(ende);
     k.format.restbyte = QByteArray::fromHex(o[QStringLiteral("restbyte")].toString().toLatin1());
     k.gemischteEnden = o[QStringLiteral("gemischt")].toBool();
-    for (const QJsonValue &v : o[QStringLiteral("verluste")].toArray())
-        k.rtfVerluste << v.toString();
+    k.rtfVerluste = rtf::Losses::fromInt(o[QStringLiteral("verluste")].toString().toUInt());
     if (o[QStringLiteral("identitaet")].isObject()) {
         const QJsonObject id = o[QStringLiteral("identitaet")].toObject();
         Dateiidentitaet i;

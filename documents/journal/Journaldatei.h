@@ -11,11 +11,11 @@
 // page's RTF bytes.
 
 #include "Dateiidentitaet.h"
+#include "RtfLoss.h"
 #include "TextCodec.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
@@ -30,7 +30,7 @@ struct JournalKopf
     TextFormat format;
     bool gemischteEnden = false;
     std::optional<Dateiidentitaet> identitaet;
-    QStringList rtfVerluste;       // what reading the page's RTF file had dropped
+    rtf::Losses rtfVerluste;       // what reading the page's RTF file had dropped
 };
 
 struct JournalEintrag

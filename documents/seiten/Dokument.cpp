@@ -31,7 +31,7 @@ void Dokument::binde(const std::optional<QString> &pfad)
     m_pfad = pfad;
     m_format = TextFormat{};
     m_gemischteEnden = false;
-    m_rtfVerluste.clear();
+    m_rtfVerluste = {};
     // Noted before the file is read: a change while it is read then counts
     // as a change from outside.
     m_identitaet = identitaetJetzt();
@@ -47,7 +47,7 @@ void Dokument::ladeText(Seitentext &&text, const std::function<void(qint64, qint
         m_editor->plainDocument()->setzeZeilenMarken(std::move(marken));
 }
 
-void Dokument::ladeRtf(QTextDocument *doc, const QStringList &verluste)
+void Dokument::ladeRtf(QTextDocument *doc, rtf::Losses verluste)
 {
     m_rtfVerluste = verluste;
     m_editor->takeDocument(doc);
@@ -106,7 +106,7 @@ void Dokument::schreibeText(const QString &ziel, const TextFormat &f)
     });
 }
 
-QStringList Dokument::rtfVerlusteBeimSchreiben() const
+rtf::Losses Dokument::rtfVerlusteBeimSchreiben() const
 {
     std::unique_ptr<QTextDocument> kopie;
     const QTextDocument *doc = m_editor->richDocument();
@@ -114,9 +114,7 @@ QStringList Dokument::rtfVerlusteBeimSchreiben() const
         kopie = m_editor->documentCopy();
         doc = kopie.get();
     }
-    QStringList verluste = m_rtfVerluste + rtfLosses(*doc);
-    verluste.removeDuplicates();
-    return verluste;
+    return m_rtfVerluste | rtfLosses(*doc);
 }
 
 QByteArray Dokument::alsRtf() const
@@ -131,7 +129,7 @@ void Dokument::gespeichert(const QString &pfad, const TextFormat &f)
 {
     m_pfad = pfad;
     // The file written no longer holds what was lost on reading.
-    m_rtfVerluste.clear();
+    m_rtfVerluste = {};
     if (!istRtfName(pfad))
         m_format = f;
     // After a save the page's mode follows its file name.

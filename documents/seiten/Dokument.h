@@ -11,6 +11,7 @@
 // page is untitled exactly when it has no file.
 
 #include "Dateiidentitaet.h"
+#include "RtfLoss.h"
 #include "TextCodec.h"
 #include "TextPuffer.h"
 
@@ -47,7 +48,7 @@ public:
 
     const TextFormat &format() const { return m_format; }
     bool gemischteEnden() const { return m_gemischteEnden; }
-    const QStringList &rtfVerluste() const { return m_rtfVerluste; }
+    rtf::Losses rtfVerluste() const { return m_rtfVerluste; }
 
     // --- Identity on disk (changes from outside) ------------------------
     // The identity noted at the last load or save; none when the file did
@@ -66,7 +67,7 @@ public:
     // The content read from the file: plain text with its format and
     // line-end map, or an RTF document with what reading it dropped.
     void ladeText(Seitentext &&text, const std::function<void(qint64, qint64)> &fortschritt = {});
-    void ladeRtf(QTextDocument *doc, const QStringList &verluste);
+    void ladeRtf(QTextDocument *doc, rtf::Losses verluste);
 
     // Writes the editor's text as plain text into the local file ziel in
     // format f, every line with its own end where the file mixed them.
@@ -74,7 +75,7 @@ public:
     void schreibeText(const QString &ziel, const TextFormat &f);
     // The editor's content as an RTF file's bytes, and what an RTF file
     // cannot keep of it (losses of the file read included).
-    QStringList rtfVerlusteBeimSchreiben() const;
+    rtf::Losses rtfVerlusteBeimSchreiben() const;
     QByteArray alsRtf() const;
     // After a successful save to pfad in format f: bound to pfad, the
     // editor's mode follows the name, not modified, the new identity noted.
@@ -115,7 +116,7 @@ private:
     std::optional<QString> m_pfad;
     TextFormat m_format;                 // UTF-8 with LF until a plain file was read
     bool m_gemischteEnden = false;       // the editor's line-end map is written back
-    QStringList m_rtfVerluste;           // what reading the RTF file had to drop
+    rtf::Losses m_rtfVerluste;           // what reading the RTF file had to drop
     std::optional<Dateiidentitaet> m_identitaet;
     std::optional<std::optional<Dateiidentitaet>> m_gemeldet;   // last state reported
 };

@@ -9,9 +9,11 @@
 #include "Einstellungen.h"
 #include "ErsetzenDialog.h"
 #include "Fehler.h"
+#include "Fehlertext.h"
 #include "QtDialoge.h"
 #include "RichEdit.h"
 #include "Seiten.h"
+#include "Wiederherstellung.h"
 #include "StatusZeile.h"
 #include "ZierGradient.h"
 
@@ -108,7 +110,12 @@ void THauptfenster::baueOberflaeche()
 
 void THauptfenster::FormCreate(const QStringList &argumente)
 {
-    m_einstellungen = std::make_unique<Einstellungen>(QStringLiteral("Software\\Tarvek\\Pagolin1"));
+    // A damaged settings file is named once, when the window is up.
+    m_einstellungen = std::make_unique<Einstellungen>(QStringLiteral("Software\\Tarvek\\Pagolin1"), [this](const QString &text) {
+        QTimer::singleShot(0, this, [this, text] { m_dialoge->meldung(MeldungsArt::Warnung, text, Knopf::OK); });
+    });
+    // Saves cut off by a crash: cleaned up, or offered, before a file is opened.
+    bieteUnterbrocheneSpeicherungenAn(*m_dialoge);
     Offnen(argumente.isEmpty() ? QString() : argumente.first());
     // The window opens with the caret in the first page's editor.
     setFocusProxy(nullptr);
@@ -125,7 +132,10 @@ void THauptfenster::befehl(const std::function<void()> &aktion)
         // The user declined a save at one of its questions: the command ends
         // there, and there is nothing to report.
     } catch (const std::exception &e) {
-        zeigeFehler(QString::fromLocal8Bit(e.what()));
+        // Out of memory and the like: a German text, never the library's own.
+        zeigeFehler(fehlertextFuer(e));
+    } catch (...) {
+        zeigeFehler(fehlertextUnbekannt());
     }
 }
 

@@ -393,4 +393,6 @@ void Dateibefehle::bieteWiederherstellungAn(Journal &journal)
     journal.sichereJetzt();
     journal.uebernimm();
     m_fenster.statusupdate();
+    // Typing goes on in the last page brought back.
+    m_seiten.aktuellerEditor()->setFocus();
 }

@@ -14,15 +14,19 @@ work="$E2E_TMP/work"
 mkdir -p "$work"
 
 seiten_im_journal() { find "$journal" -name '*.seite' 2>/dev/null | wc -l; }
-# Whether some page journal holds the text (stored as UTF-16).
+seiten_im_journal_sind() { [ "$(seiten_im_journal)" -eq "$1" ]; }
+# Whether some page journal holds the text (a plain page's as UTF-16, a
+# rich page's in its RTF).
 journal_haelt() {
     /usr/bin/python3 - "$journal" "$1" <<'PY'
 import pathlib, sys
-muster = sys.argv[2].encode('utf-16-le')
-sys.exit(0 if any(muster in p.read_bytes() for p in pathlib.Path(sys.argv[1]).rglob('*.seite')) else 1)
+muster = (sys.argv[2].encode('utf-16-le'), sys.argv[2].encode())
+sys.exit(0 if any(m in p.read_bytes() for p in pathlib.Path(sys.argv[1]).rglob('*.seite') for m in muster) else 1)
 PY
 }
 frage_fenster() { e2e_wait_window "Tarvek Pagolin 1"; }
+# Whether a recovery question is on screen now (for checks that none comes).
+frage_jetzt() { xdotool search --onlyvisible --name '^Tarvek Pagolin 1$' >/dev/null 2>&1; }
 
 # 1. kill -9 with two modified pages.
 printf 'Gr\xfc\xdfe aus K\xf6ln\r\nzweite Zeile\r\n' > "$work/ansi.txt"
@@ -35,7 +39,7 @@ xdotool key Return
 xdotool key ctrl+n
 sleep 0.3
 xdotool type --delay 30 "ohne Datei"
-e2e_wait_until test "$(seiten_im_journal)" -eq 2 || e2e_fail "pages not journaled within 10 s"
+e2e_wait_until seiten_im_journal_sind 2 || e2e_fail "pages not journaled within 10 s"
 e2e_wait_until journal_haelt "ohne Datei" || e2e_fail "untitled page's text not in the journal"
 kill -9 "$pid"
 e2e_wait_exit >/dev/null || e2e_fail "program did not die"
@@ -53,21 +57,22 @@ grep -q "ohne Datei" <<<"$baum" || e2e_fail "untitled page not restored: $baum"
 grep -q "ansi.txt" <<<"$baum" || e2e_fail "file page not restored: $baum"
 grep -q "Geändert" <<<"$baum" || e2e_fail "restored page not marked modified: $baum"
 e2e_screenshot journal-wiederhergestellt
-xdotool key ctrl+Prior
+# The tabs now read "Unbenannt", "ansi.txt", "Unbenannt": a click on the second.
+xdotool mousemove --window "$E2E_WINDOW" 119 77 click 1
 sleep 0.3
 xdotool key ctrl+s
 printf 'Gr\xfc\xdfe aus K\xf6ln\r\nzweite Zeile\r\nneu\r\n' > "$E2E_TMP/erwartet.txt"
 e2e_wait_until cmp -s "$E2E_TMP/erwartet.txt" "$work/ansi.txt" \
     || e2e_fail "restored page saved other bytes: $(od -An -tx1 "$work/ansi.txt")"
 first_pid=$(xdotool getwindowpid "$E2E_WINDOW")
-e2e_wait_until test "$(seiten_im_journal)" -eq 1 || e2e_fail "the saved page kept its journal"
+e2e_wait_until seiten_im_journal_sind 1 || e2e_fail "the saved page kept its journal"
 
 # 2. A second copy beside the running one: no question, nothing taken.
 "$PAGOLIN_BIN" >"$E2E_TMP/zweite.log" 2>&1 &
 zweite=$!
 E2E_PIDS+=($zweite)
 sleep 3
-frage_fenster >/dev/null && e2e_fail "the second copy offered the running copy's pages"
+frage_jetzt && e2e_fail "the second copy offered the running copy's pages"
 [ "$(seiten_im_journal)" -eq 1 ] || e2e_fail "the running copy's journal was touched"
 kill -TERM "$zweite"
 wait "$zweite" 2>/dev/null
@@ -75,8 +80,10 @@ wait "$zweite" 2>/dev/null
 
 # 3. SIGTERM right after a change: the change is in the journal.
 xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null
-xdotool key ctrl+Next
+xdotool mousemove --window "$E2E_WINDOW" 196 77 click 1
 sleep 0.3
+xdotool mousemove --window "$E2E_WINDOW" 300 200 click 1
+xdotool key ctrl+End
 xdotool type --delay 20 "XYZ"
 kill -TERM "$first_pid"
 rc=$(e2e_wait_exit) || e2e_fail "program did not end on SIGTERM"
@@ -93,8 +100,8 @@ sleep 0.5
 wmctrl -c "Tarvek Pagolin 1   [V 1.1]"
 e2e_wait_exit >/dev/null || e2e_fail "program did not end"
 e2e_run_program
-sleep 1
-frage_fenster >/dev/null && e2e_fail "set-aside pages were offered again"
+sleep 2
+frage_jetzt && e2e_fail "set-aside pages were offered again"
 [ "$(seiten_im_journal)" -eq 0 ] || e2e_fail "set-aside pages were not removed"
 wmctrl -c "Tarvek Pagolin 1   [V 1.1]"
 e2e_wait_exit >/dev/null || e2e_fail "program did not end"

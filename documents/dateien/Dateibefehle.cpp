@@ -8,6 +8,7 @@
 #include "Pfadnamen.h"
 #include "RichEdit.h"
 #include "RtfReader.h"
+#include "RtfVerluste.h"
 #include "RtfWriter.h"
 #include "Seiten.h"
 
@@ -114,7 +115,7 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
         });
         if (ergebnis.status != RtfReadResult::Status::NotRtf) {
             // What the reader could not keep is named before the file is overwritten.
-            datei(editor).rtfNichtBehalten = ergebnis.dropped;
+            datei(editor).rtfNichtBehalten = rtfVerlustNamen(ergebnis.losses);
             editor.takeDocument(doc);
             if (ergebnis.status == RtfReadResult::Status::Damaged)
                 m_dialoge.meldung(MeldungsArt::Warnung, ladeWarnung, Knopf::Ja);
@@ -228,7 +229,7 @@ void Dateibefehle::alsText(RichEdit &editor, Seitendatei &d, const QString &ziel
 QByteArray Dateibefehle::alsRtf(RichEdit &editor)
 {
     QStringList verluste = datei(editor).rtfNichtBehalten;
-    editor.withDocument([&verluste](const QTextDocument &doc) { verluste += rtfLosses(doc); });
+    editor.withDocument([&verluste](const QTextDocument &doc) { verluste += rtfVerlustNamen(rtfLosses(doc)); });
     verluste.removeDuplicates();
     if (!verluste.isEmpty()) {
         const QString frageText = QStringLiteral("Im RTF-Format kann nicht gespeichert werden: %1.\nTrotzdem speichern?")

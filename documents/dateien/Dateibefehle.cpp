@@ -4,7 +4,6 @@
 #include "Dateiregeln.h"
 #include "Dokument.h"
 #include "Fehler.h"
-#include "Formatierung.h"
 #include "ImHintergrund.h"
 #include "Journal.h"
 #include "Journaldatei.h"
@@ -14,7 +13,6 @@
 #include "RtfReader.h"
 #include "RtfVerluste.h"
 #include "Seiten.h"
-#include "StatusZeile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,10 +46,9 @@ void pruefeOrdner(const QString &lokal)
 
 } // namespace
 
-Dateibefehle::Dateibefehle(Seiten &seiten, Dialoge &dialoge, StatusZeile &status, Fenster fenster)
+Dateibefehle::Dateibefehle(Seiten &seiten, Dialoge &dialoge, Fenster fenster)
     : m_seiten(seiten)
     , m_dialoge(dialoge)
-    , m_status(status)
     , m_fenster(std::move(fenster))
 {
 }
@@ -183,7 +180,7 @@ void Dateibefehle::schreibe(Dokument &d, const QString &pfad)
         }
         speichereDatei(lokal, d.alsRtf());
     } else {
-        if (editor.richDocument() && traegtFormatierung(*editor.richDocument())) {
+        if (editor.hasFormatting()) {
             const QString frageText =
                 QStringLiteral("„%1“ wird als reiner Text gespeichert; die Formatierung geht dabei verloren.\n"
                                "Trotzdem speichern?")
@@ -196,7 +193,7 @@ void Dateibefehle::schreibe(Dokument &d, const QString &pfad)
     // Only a file written binds the page to it.
     d.gespeichert(pfad, format);
     m_seiten.titelNachDatei(m_seiten.indexVon(&editor));
-    m_status.setzePanel(2, StatusZeile::Unveraendert);
+    m_fenster.statusupdate();
 }
 
 void Dateibefehle::pruefeAenderungVonAussen()

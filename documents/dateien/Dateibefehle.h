@@ -27,7 +27,6 @@ class Dokument;
 class Journal;
 class RichEdit;
 class Seiten;
-class StatusZeile;
 
 class SpeichernAbgelehnt : public std::exception
 {
@@ -44,7 +43,7 @@ public:
         std::function<void()> statusupdate;
     };
 
-    Dateibefehle(Seiten &seiten, Dialoge &dialoge, StatusZeile &status, Fenster fenster);
+    Dateibefehle(Seiten &seiten, Dialoge &dialoge, Fenster fenster);
 
     // The file binding of a page just made for pfad (the current page):
     // document, caption, mode, content; a failed load shows the warning.
@@ -88,7 +87,6 @@ private:
 
     Seiten &m_seiten;
     Dialoge &m_dialoge;
-    StatusZeile &m_status;
     Fenster m_fenster;
     QString m_letzterOeffnenName;
     QString m_letzterSpeichernName;

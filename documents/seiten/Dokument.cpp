@@ -4,7 +4,6 @@
 #include "Dateiregeln.h"
 #include "RichEdit.h"
 #include "RtfWriter.h"
-#include "TextPuffer.h"
 #include "Zeilenbruch.h"
 
 #include <QTextDocument>
@@ -44,7 +43,7 @@ void Dokument::ladeText(Seitentext &&text, const std::function<void(qint64, qint
     std::vector<std::int8_t> marken = std::move(text.marken);
     m_editor->setText(std::move(text.text), fortschritt);
     if (!marken.empty())
-        m_editor->plainDocument()->setzeZeilenMarken(std::move(marken));
+        m_editor->setLineMarks(std::move(marken));
 }
 
 void Dokument::ladeRtf(QTextDocument *doc, rtf::Losses verluste)
@@ -62,67 +61,58 @@ void Dokument::setzeFormat(const TextFormat &f, bool gemischteEnden)
 void Dokument::schreibeText(const QString &ziel, const TextFormat &f)
 {
     // The page's text goes through the encoder into the file piece by
-    // piece, straight from the page's buffer: no copy of the whole text and
-    // no buffer of the whole file are made. A character the encoding cannot
-    // hold stops the save before the old file is touched.
-    TextPuffer *puffer = m_editor->plainDocument();
-    if (!puffer) {
-        schreibeTextdatei(ziel, textFuerTextdatei(*m_editor->richDocument()), {}, f);
-        return;
-    }
+    // piece, straight from the editor: a plain page hands out views of its
+    // buffer, so no copy of the whole text and no buffer of the whole file
+    // are made. A character the encoding cannot hold stops the save before
+    // the old file is touched.
     if (!m_gemischteEnden) {
-        // Views of the buffer a piece at a time: the buffer's gap moves by at
-        // most half a piece, never across the whole text.
-        constexpr int teil = 64 * 1024;
         speichereDatei(ziel, [&](const Dateiziel &datei) {
             Kodierer kodierer({}, f, datei);
-            for (int pos = 0, laenge = puffer->laenge(); pos < laenge; pos += teil)
-                kodierer.schreibe(puffer->stueck(pos, teil));
+            m_editor->textPieces([&](QStringView stueck) { kodierer.schreibe(stueck); });
             kodierer.beende();
         });
         return;
     }
     // Every line's own break: a line end of its kind, or a paragraph
     // separator that goes back into the text as the character it was.
-    const int zeilen = puffer->zeilenAnzahl();
     QList<Zeilenende> enden;
-    enden.reserve(zeilen);
-    for (int z = 0; z + 1 < zeilen; ++z) {
-        const Zeilenbruch bruch = alsZeilenbruch(puffer->zeilenMarke(z));
+    std::vector<bool> absatz;
+    m_editor->linesWithMarks([&](QStringView, int marke) {
+        const Zeilenbruch bruch = alsZeilenbruch(std::int8_t(marke));
+        absatz.push_back(bruch == Zeilenbruch::Absatztrenner);
         if (bruch != Zeilenbruch::Absatztrenner)
             enden.append(zeilenendeVon(bruch, m_format.standardEnde));
-    }
-    enden.append(Zeilenende::Keins);
+    });
+    // The last line ends the text: no break behind it.
+    if (enden.isEmpty() || absatz.back())
+        enden.append(Zeilenende::Keins);
+    else
+        enden.last() = Zeilenende::Keins;
     speichereDatei(ziel, [&](const Dateiziel &datei) {
         Kodierer kodierer(enden, f, datei);
-        for (int z = 0; z < zeilen; ++z) {
-            kodierer.schreibe(puffer->stueck(puffer->zeilenAnfang(z), puffer->zeilenLaenge(z)));
-            if (z + 1 < zeilen) {
-                const bool absatz = alsZeilenbruch(puffer->zeilenMarke(z)) == Zeilenbruch::Absatztrenner;
-                kodierer.schreibe(absatz ? u"\u2029" : u"\n");
-            }
-        }
+        size_t z = 0;
+        m_editor->linesWithMarks([&](QStringView zeile, int) {
+            if (z > 0)
+                kodierer.schreibe(absatz[z - 1] ? u"\u2029" : u"\n");
+            kodierer.schreibe(zeile);
+            ++z;
+        });
         kodierer.beende();
     });
 }
 
 rtf::Losses Dokument::rtfVerlusteBeimSchreiben() const
 {
-    std::unique_ptr<QTextDocument> kopie;
-    const QTextDocument *doc = m_editor->richDocument();
-    if (!doc) {
-        kopie = m_editor->documentCopy();
-        doc = kopie.get();
-    }
-    return m_rtfVerluste | rtfLosses(*doc);
+    rtf::Losses verluste = m_rtfVerluste;
+    m_editor->withDocument([&verluste](const QTextDocument &doc) { verluste |= rtfLosses(doc); });
+    return verluste;
 }
 
 QByteArray Dokument::alsRtf() const
 {
-    // A plain page being saved as RTF goes through a document of its text.
-    if (const QTextDocument *doc = m_editor->richDocument())
-        return writeRtf(*doc);
-    return writeRtf(*m_editor->documentCopy());
+    QByteArray rtf;
+    m_editor->withDocument([&rtf](const QTextDocument &doc) { rtf = writeRtf(doc); });
+    return rtf;
 }
 
 void Dokument::gespeichert(const QString &pfad, const TextFormat &f)
@@ -140,12 +130,14 @@ void Dokument::gespeichert(const QString &pfad, const TextFormat &f)
 
 Dokument::Inhalt Dokument::schnappschuss() const
 {
+    // A plain page is journaled as its text and line marks, a rich page as
+    // RTF, so that formatting comes back too.
     Inhalt inhalt;
-    if (TextPuffer *puffer = m_editor->plainDocument()) {
-        inhalt.text = puffer->schnappschuss();
+    if (m_editor->isPlainText()) {
+        inhalt.text = m_editor->textSnapshot();
     } else {
         inhalt.rtf = true;
-        inhalt.rtfBytes = writeRtf(*m_editor->richDocument());
+        inhalt.rtfBytes = alsRtf();
     }
     return inhalt;
 }

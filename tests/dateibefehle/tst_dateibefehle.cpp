@@ -239,7 +239,8 @@ void TestDateibefehle::rtfBleibtBeimSpeichernRtf()
     // Read back: same text and formats.
     Testfenster g({pfad("brief.rtf")});
     QCOMPARE(g->Editor()->text(), QStringLiteral("Ja: Hallo fett und kursiv.\n"));
-    QTextCursor c(g->Editor()->richDocument());
+    const std::unique_ptr<QTextDocument> gelesen = g->Editor()->documentCopy();
+    QTextCursor c(gelesen.get());
     c.setPosition(11);
     QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
 }

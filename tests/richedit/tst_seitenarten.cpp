@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QRawFont>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -50,6 +51,25 @@ const QString lachen = QString::fromUcs4(U"\U0001F600");
 const QString familie = QString::fromUcs4(U"\U0001F469\u200D\U0001F469\u200D\U0001F467");
 const QString flagge = QString::fromUcs4(U"\U0001F1E9\U0001F1EA");
 const QString daumenHautton = QString::fromUcs4(U"\U0001F44D\U0001F3FD");
+
+// Weight and slant of the font file a raw font was loaded from, read from
+// the file's own OS/2 table (what the font system reports for a font is the
+// request, not what it found).
+struct Schnitt {
+    bool fett = false;
+    bool kursiv = false;
+};
+
+Schnitt schnittVon(const QRawFont &font)
+{
+    const QByteArray os2 = font.fontTable("OS/2");
+    if (os2.size() < 64)
+        return {};
+    const auto wort = [&os2](int i) { return (quint8(os2[i]) << 8) | quint8(os2[i + 1]); };
+    const int gewicht = wort(4);
+    const int auswahl = wort(62);
+    return {gewicht >= 600, (auswahl & 0x1) != 0 || (auswahl & 0x200) != 0};
+}
 
 } // namespace
 
@@ -349,14 +369,16 @@ void TstSeitenarten::rtfLaeufeBehaltenIhrAussehenNachSchriftwechsel()
                     continue;
                 const Lauf soll = erwartet.value(text);
                 const QTextCharFormat format = it.fragment().charFormat();
-                // The font the layout draws the run with, as the font system matched it.
-                const QFontInfo gezeigt(format.font());
-                QCOMPARE(gezeigt.family(), familie);
+                // The face the layout draws the run with, as the font system
+                // matched it: its file's own weight and slant.
+                const QRawFont gezeigt = QRawFont::fromFont(format.font());
+                QCOMPARE(gezeigt.familyName(), familie);
                 // The size the file gives every run stays: a display setting
                 // never changes the document's own formatting.
-                QCOMPARE(gezeigt.pointSize(), 12);
-                QCOMPARE(gezeigt.bold(), soll.fett);
-                QCOMPARE(gezeigt.italic(), soll.kursiv);
+                QCOMPARE(qRound(format.font().pointSizeF()), 12);
+                const Schnitt schnitt = schnittVon(gezeigt);
+                QVERIFY2(schnitt.fett == soll.fett, qPrintable(text));
+                QVERIFY2(schnitt.kursiv == soll.kursiv, qPrintable(text));
                 QCOMPARE(format.font().underline(), soll.unter);
                 if (soll.farbe.isValid())
                     QCOMPARE(format.foreground().color(), soll.farbe);

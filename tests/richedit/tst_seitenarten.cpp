@@ -94,6 +94,7 @@ private slots:
     void schriftwechsel();
     void rtfLaeufeBehaltenIhrAussehenNachSchriftwechsel_data();
     void rtfLaeufeBehaltenIhrAussehenNachSchriftwechsel();
+    void zugaenglicherTextOhneTabellenmarken();
 };
 
 void TstSeitenarten::loeschen_data()
@@ -387,6 +388,37 @@ void TstSeitenarten::rtfLaeufeBehaltenIhrAussehenNachSchriftwechsel()
         }
     });
     QCOMPARE(geprueft, 5);
+}
+
+// A screen reader reads the text of a rich page as plain text: the marks the
+// document keeps for a table's frame are not part of it.
+void TstSeitenarten::zugaenglicherTextOhneTabellenmarken()
+{
+    auto *doc = new QTextDocument;
+    readRtf("{\\rtf1\\ansi Vorher\\par"
+            "\\trowd\\cellx2000\\cellx4000\\intbl A1\\cell B1\\cell\\row"
+            "\\pard Nachher\\par}",
+            *doc);
+    RichEdit e;
+    e.setBeschriftung(QStringLiteral("tabelle.rtf"));
+    e.resize(400, 300);
+    e.show();
+    e.takeDocument(doc);
+    QAccessibleInterface *zugang = QAccessible::queryAccessibleInterface(e.focusTarget());
+    QVERIFY(zugang);
+    QAccessibleTextInterface *text = zugang->textInterface();
+    QVERIFY(text);
+    const QString gelesen = text->text(0, text->characterCount());
+    QVERIFY2(gelesen.contains(QStringLiteral("A1")) && gelesen.contains(QStringLiteral("Nachher")), qPrintable(gelesen));
+    for (const QChar marke : {QChar(0xFDD0), QChar(0xFDD1)})
+        QVERIFY2(!gelesen.contains(marke), qPrintable(gelesen.toUtf8().toHex()));
+    QVERIFY(!zugang->text(QAccessible::Value).contains(QChar(0xFDD0)));
+    // Pieces read by position contain no marks either.
+    for (int i = 0; i < text->characterCount(); ++i) {
+        int anfang = 0, ende = 0;
+        const QString zeichen = text->textAtOffset(i, QAccessible::CharBoundary, &anfang, &ende);
+        QVERIFY(!zeichen.contains(QChar(0xFDD0)) && !zeichen.contains(QChar(0xFDD1)));
+    }
 }
 
 QTEST_MAIN(TstSeitenarten)

@@ -2,6 +2,7 @@
 
 #include "Formatierung.h"
 #include "RichEdit.h"
+#include "RichTextfeld.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -82,7 +83,7 @@ QFont standardSchrift(const QFont &font)
 DokumentArt::DokumentArt(RichEdit &editor, QTextDocument *doc, const QString &text, bool modified,
                          const QFont &font, bool umbruch)
     : m_editor(editor)
-    , m_edit(new QTextEdit(&editor))
+    , m_edit(new RichTextfeld(&editor))
     , m_umbruch(umbruch)
     , m_zaehlTimer(new QTimer(this))
 {

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QRawFont>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -51,6 +52,25 @@ const QString familie = QString::fromUcs4(U"\U0001F469\u200D\U0001F469\u200D\U00
 const QString flagge = QString::fromUcs4(U"\U0001F1E9\U0001F1EA");
 const QString daumenHautton = QString::fromUcs4(U"\U0001F44D\U0001F3FD");
 
+// Weight and slant of the font file a raw font was loaded from, read from
+// the file's own OS/2 table (what the font system reports for a font is the
+// request, not what it found).
+struct Schnitt {
+    bool fett = false;
+    bool kursiv = false;
+};
+
+Schnitt schnittVon(const QRawFont &font)
+{
+    const QByteArray os2 = font.fontTable("OS/2");
+    if (os2.size() < 64)
+        return {};
+    const auto wort = [&os2](int i) { return (quint8(os2[i]) << 8) | quint8(os2[i + 1]); };
+    const int gewicht = wort(4);
+    const int auswahl = wort(62);
+    return {gewicht >= 600, (auswahl & 0x1) != 0 || (auswahl & 0x200) != 0};
+}
+
 } // namespace
 
 class TstSeitenarten : public QObject
@@ -74,6 +94,7 @@ private slots:
     void schriftwechsel();
     void rtfLaeufeBehaltenIhrAussehenNachSchriftwechsel_data();
     void rtfLaeufeBehaltenIhrAussehenNachSchriftwechsel();
+    void zugaenglicherTextOhneTabellenmarken();
 };
 
 void TstSeitenarten::loeschen_data()
@@ -349,14 +370,16 @@ void TstSeitenarten::rtfLaeufeBehaltenIhrAussehenNachSchriftwechsel()
                     continue;
                 const Lauf soll = erwartet.value(text);
                 const QTextCharFormat format = it.fragment().charFormat();
-                // The font the layout draws the run with, as the font system matched it.
-                const QFontInfo gezeigt(format.font());
-                QCOMPARE(gezeigt.family(), familie);
+                // The face the layout draws the run with, as the font system
+                // matched it: its file's own weight and slant.
+                const QRawFont gezeigt = QRawFont::fromFont(format.font());
+                QCOMPARE(gezeigt.familyName(), familie);
                 // The size the file gives every run stays: a display setting
                 // never changes the document's own formatting.
-                QCOMPARE(gezeigt.pointSize(), 12);
-                QCOMPARE(gezeigt.bold(), soll.fett);
-                QCOMPARE(gezeigt.italic(), soll.kursiv);
+                QCOMPARE(qRound(format.font().pointSizeF()), 12);
+                const Schnitt schnitt = schnittVon(gezeigt);
+                QVERIFY2(schnitt.fett == soll.fett, qPrintable(text));
+                QVERIFY2(schnitt.kursiv == soll.kursiv, qPrintable(text));
                 QCOMPARE(format.font().underline(), soll.unter);
                 if (soll.farbe.isValid())
                     QCOMPARE(format.foreground().color(), soll.farbe);
@@ -365,6 +388,37 @@ void TstSeitenarten::rtfLaeufeBehaltenIhrAussehenNachSchriftwechsel()
         }
     });
     QCOMPARE(geprueft, 5);
+}
+
+// A screen reader reads the text of a rich page as plain text: the marks the
+// document keeps for a table's frame are not part of it.
+void TstSeitenarten::zugaenglicherTextOhneTabellenmarken()
+{
+    auto *doc = new QTextDocument;
+    readRtf("{\\rtf1\\ansi Vorher\\par"
+            "\\trowd\\cellx2000\\cellx4000\\intbl A1\\cell B1\\cell\\row"
+            "\\pard Nachher\\par}",
+            *doc);
+    RichEdit e;
+    e.setBeschriftung(QStringLiteral("tabelle.rtf"));
+    e.resize(400, 300);
+    e.show();
+    e.takeDocument(doc);
+    QAccessibleInterface *zugang = QAccessible::queryAccessibleInterface(e.focusTarget());
+    QVERIFY(zugang);
+    QAccessibleTextInterface *text = zugang->textInterface();
+    QVERIFY(text);
+    const QString gelesen = text->text(0, text->characterCount());
+    QVERIFY2(gelesen.contains(QStringLiteral("A1")) && gelesen.contains(QStringLiteral("Nachher")), qPrintable(gelesen));
+    for (const QChar marke : {QChar(0xFDD0), QChar(0xFDD1)})
+        QVERIFY2(!gelesen.contains(marke), qPrintable(gelesen.toUtf8().toHex()));
+    QVERIFY(!zugang->text(QAccessible::Value).contains(QChar(0xFDD0)));
+    // Pieces read by position contain no marks either.
+    for (int i = 0; i < text->characterCount(); ++i) {
+        int anfang = 0, ende = 0;
+        const QString zeichen = text->textAtOffset(i, QAccessible::CharBoundary, &anfang, &ende);
+        QVERIFY(!zeichen.contains(QChar(0xFDD0)) && !zeichen.contains(QChar(0xFDD1)));
+    }
 }
 
 QTEST_MAIN(TstSeitenarten)

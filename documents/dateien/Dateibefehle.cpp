@@ -117,8 +117,15 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
             // What the reader could not keep is named before the file is overwritten.
             datei(editor).rtfNichtBehalten = rtfVerlustNamen(ergebnis.losses);
             editor.takeDocument(doc);
-            if (ergebnis.status == RtfReadResult::Status::Damaged)
-                m_dialoge.meldung(MeldungsArt::Warnung, ladeWarnung, Knopf::Ja);
+            // A damaged file, and one where the reader's bounds turned part of
+            // it into text (hostile tables), is named when it is opened.
+            const QStringList begrenzt = rtfVerlustNamen(ergebnis.losses & rtf::boundLosses);
+            if (ergebnis.status == RtfReadResult::Status::Damaged || !begrenzt.isEmpty()) {
+                QString text = ladeWarnung;
+                if (!begrenzt.isEmpty())
+                    text += QStringLiteral("\nNicht vollständig übernommen: %1.").arg(begrenzt.join(QStringLiteral(", ")));
+                m_dialoge.meldung(MeldungsArt::Warnung, text, Knopf::Ja);
+            }
             return;
         }
         delete doc;

@@ -3,18 +3,20 @@
 #include <QTextBlock>
 #include <QTextTable>
 
+#include <algorithm>
+
 namespace rtf {
 
 void TableBuilder::cellBoundary(int twips)
 {
-    if (m_cellx.size() < 4096)
+    if (m_cellx.size() < std::size_t(maxColumns))
         m_cellx.push_back(twips);
 }
 
 void TableBuilder::prepare(bool inTable)
 {
     if (!m_table) {
-        if (inTable && m_tables < maxTables)
+        if (inTable && !full())
             open();
         return;
     }
@@ -23,7 +25,6 @@ void TableBuilder::prepare(bool inTable)
             close();
         return; // otherwise stray text inside a cell stays in it
     }
-    QTextCursor &cursor = m_out.cursor();
     if (m_rowEnded) {
         m_out.flush();
         if (m_row + 1 >= maxRowsPerTable) {
@@ -31,32 +32,78 @@ void TableBuilder::prepare(bool inTable)
             // tables go on in a new table.
             m_losses |= Loss::LongTablesSplit;
             close();
-            if (m_tables < maxTables)
+            if (!full())
                 open();
             return;
         }
-        m_table->appendRows(1);
-        ++m_row;
-        m_col = 0;
-        m_rowEnded = false;
-        m_cellEnded = false;
-        cursor = m_table->cellAt(m_row, 0).firstCursorPosition();
+        if (m_cells + m_columns > maxTableCells) {
+            // The document has as many cells as it may: the rows after are text.
+            m_cells = maxTableCells;
+            close();
+            return;
+        }
+        nextRow();
         return;
     }
     if (m_cellEnded) {
         m_out.flush();
-        if (m_col >= m_table->columns())
-            m_table->appendColumns(1);
-        m_cellEnded = false;
-        cursor = m_table->cellAt(m_row, m_col).firstCursorPosition();
+        nextCell();
     }
+}
+
+void TableBuilder::nextRow()
+{
+    ++m_row;
+    ++m_cells;
+    m_col = 0;
+    m_rowEnded = false;
+    m_cellEnded = false;
+    if (m_row >= m_rows) {
+        // At most about 2,000 cells at a time: removing rows not reached
+        // costs time that grows with the square of their cells.
+        const int more = std::min({m_rows, maxRowsPerTable - m_rows, qMax(1, 2048 / m_columns)});
+        m_table->appendRows(more);
+        m_rows += more;
+    }
+    widenForRow();
+    m_out.cursor() = m_table->cellAt(m_row, 0).firstCursorPosition();
+}
+
+// Gives the table as many columns as the row about to be read has cells.
+void TableBuilder::widenForRow()
+{
+    const int wanted = qMin(m_cellsAhead(), maxColumns);
+    if (wanted > m_columns) {
+        m_table->appendColumns(wanted - m_columns);
+        m_columns = wanted;
+    }
+}
+
+void TableBuilder::nextCell()
+{
+    m_cellEnded = false;
+    if (m_col >= maxColumns) {
+        // The row's further cells go on in its last cell, apart by tabs.
+        m_losses |= Loss::WideRowsAsText;
+        m_col = maxColumns - 1;
+        m_out.cursor().insertText(QStringLiteral("\t"));
+        return;
+    }
+    if (m_col >= m_columns) {
+        // A cell the count ahead did not see (one inside a group the row's
+        // end skips, say).
+        m_table->appendColumns(1);
+        ++m_columns;
+    }
+    ++m_cells;
+    m_out.cursor() = m_table->cellAt(m_row, m_col).firstCursorPosition();
 }
 
 void TableBuilder::open()
 {
     m_out.flush();
     QTextCursor &cursor = m_out.cursor();
-    const int columns = qBound(1, int(m_cellx.size()), 4096);
+    const int columns = qBound(1, int(m_cellx.size()), maxColumns);
     QTextTableFormat fmt;
     fmt.setBorder(1);
     fmt.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
@@ -83,16 +130,31 @@ void TableBuilder::open()
         cursor.deletePreviousChar();
     m_table = cursor.insertTable(1, columns, fmt);
     ++m_tables;
+    ++m_cells;
+    m_rows = 1;
+    m_columns = columns;
     m_row = 0;
     m_col = 0;
     m_rowEnded = false;
     m_cellEnded = false;
+    widenForRow();
     cursor = m_table->cellAt(0, 0).firstCursorPosition();
 }
 
 void TableBuilder::close()
 {
     m_out.flush();
+    // Rows made ahead but not reached go again. The last cell kept would
+    // take the format of the first paragraph removed: it keeps its own.
+    if (m_rows > m_row + 1) {
+        QTextCursor last = m_table->cellAt(m_row, m_columns - 1).lastCursorPosition();
+        const QTextBlockFormat block = last.blockFormat();
+        const QTextCharFormat chars = last.blockCharFormat();
+        m_table->removeRows(m_row + 1, m_rows - m_row - 1);
+        last = m_table->cellAt(m_row, m_columns - 1).lastCursorPosition();
+        last.setBlockFormat(block);
+        last.setBlockCharFormat(chars);
+    }
     const int after = m_table->lastPosition() + 1;
     m_lastTableEnd = m_table->lastPosition();
     m_table = nullptr;

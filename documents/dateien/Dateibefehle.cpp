@@ -122,11 +122,10 @@ void Dateibefehle::lade(Dokument &d)
 
     // Plain text: the editor shows the lines; the document remembers the
     // encoding and, where the file mixes them, every line's own line end.
-    const bool mitMarken = editor.isPlainText();
     Seitentext t = imHintergrund(
         anzeige,
         // The file's bytes are given up as they are decoded: less memory at the peak.
-        [datei = std::move(bytes), mitMarken]() mutable { return alsSeitentext(dekodiere(std::move(datei)), mitMarken); },
+        [datei = std::move(bytes)]() mutable { return alsSeitentext(dekodiere(std::move(datei))); },
         erwartetMs, 0.02, 0.9);
     d.ladeText(std::move(t), [&anzeige](qint64 erledigt, qint64 gesamt) { anzeige.melde(erledigt, gesamt, 0.9, 1.0); });
 }

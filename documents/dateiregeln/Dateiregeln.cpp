@@ -17,7 +17,7 @@ bool alsRtfLesen(const QString &pfad, const QByteArray &bytes)
     return istRtfName(pfad) && looksLikeRtf(bytes);
 }
 
-Seitentext alsSeitentext(DekodierterText &&t, bool mitMarken)
+Seitentext alsSeitentext(DekodierterText &&t)
 {
     Seitentext s;
     if (t.zeilenenden.last() != Zeilenende::Keins) {
@@ -30,7 +30,7 @@ Seitentext alsSeitentext(DekodierterText &&t, bool mitMarken)
     s.gemischt = t.text.contains(QChar::ParagraphSeparator);
     for (qsizetype i = 0; !s.gemischt && i + 1 < t.zeilenenden.size(); ++i)
         s.gemischt = t.zeilenenden[i] != t.format.standardEnde;
-    if (s.gemischt && mitMarken) {
+    if (s.gemischt) {
         s.marken.reserve(size_t(t.zeilenenden.size()));
         qsizetype zeile = 0;
         QChar *zeichen = t.text.data();

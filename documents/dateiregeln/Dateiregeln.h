@@ -43,9 +43,7 @@ struct Seitentext
     std::vector<std::int8_t> marken;
     bool gemischt = false;
 };
-// mitMarken false: the text is for a rich page, which shows separators as
-// they are and keeps no map.
-Seitentext alsSeitentext(DekodierterText &&t, bool mitMarken = true);
+Seitentext alsSeitentext(DekodierterText &&t);
 
 // What a plain file holds of a formatted document: paragraphs and table
 // cells on lines of their own, without image and object marks.

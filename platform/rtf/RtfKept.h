@@ -39,7 +39,13 @@ enum KeptProperty : int {
     OriginalFonts,
     OriginalColours,
     // Root frame format: the file's default font number (\deff, int).
-    OriginalDefaultFont
+    OriginalDefaultFont,
+    // Character format: a number that tells formats apart whose other
+    // properties the document's format table cannot tell apart quickly
+    // (it hashes font family lists and raw bytes by their type only, and
+    // compares every format of the same hash): the font's number, or a hash
+    // of a kept group (int). Read by no one.
+    FormatKey
 };
 
 // Object type of the invisible U+FFFC that carries a kept group.

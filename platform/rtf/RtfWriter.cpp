@@ -724,46 +724,43 @@ int Writer::colourNumber(const QColor &c)
     return number;
 }
 
-void collectLosses(QTextFrame *frame, const QTextDocument &doc, QStringList &out, int depth)
+void collectLosses(QTextFrame *frame, const QTextDocument &doc, Losses &out, int depth)
 {
-    auto add = [&out](const QString &what) {
-        if (!out.contains(what))
-            out << what;
-    };
+    auto add = [&out](Loss what) { out |= what; };
     for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
             if (auto *t = qobject_cast<QTextTable *>(child)) {
                 if (depth > 0)
-                    add(QStringLiteral("Verschachtelte Tabellen (ihr Text bleibt erhalten)"));
+                    add(Loss::NestedTables);
                 for (int r = 0; r < t->rows(); ++r)
                     for (int c = 0; c < t->columns(); ++c) {
                         const QTextTableCell cell = t->cellAt(r, c);
                         if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
-                            add(QStringLiteral("Verbundene Tabellenzellen"));
+                            add(Loss::MergedCells);
                     }
             } else {
-                add(QStringLiteral("Textrahmen (ihr Text bleibt erhalten)"));
+                add(Loss::TextFrames);
             }
             collectLosses(child, doc, out, depth + 1);
             continue;
         }
         const QTextBlock b = it.currentBlock();
         if (b.textList())
-            add(QStringLiteral("Automatische Aufzählungen (die Zeichen bleiben als Text)"));
+            add(Loss::AutomaticLists);
         if (b.blockFormat().hasProperty(QTextFormat::BackgroundBrush))
-            add(QStringLiteral("Absatzhintergründe"));
+            add(Loss::ParagraphBackgrounds);
         for (QTextBlock::iterator fi = b.begin(); !fi.atEnd(); ++fi) {
             const QTextCharFormat f = fi.fragment().charFormat();
             if (f.fontOverline())
-                add(QStringLiteral("Überstreichungen"));
+                add(Loss::Overline);
             if (f.hasProperty(QTextFormat::FontLetterSpacing) || f.hasProperty(QTextFormat::FontWordSpacing))
-                add(QStringLiteral("Zeichen- und Wortabstände"));
+                add(Loss::LetterSpacing);
             if (f.isImageFormat()) {
                 const QTextImageFormat img = f.toImageFormat();
                 const bool raw = img.hasProperty(PictureGroup)
                     && img.property(PictureSize).toSizeF() == QSizeF(img.width(), img.height());
                 if (!raw && !doc.resource(QTextDocument::ImageResource, QUrl(img.name())).isValid())
-                    add(QStringLiteral("Bilder ohne Bilddaten"));
+                    add(Loss::ImagesWithoutData);
             }
         }
     }
@@ -776,9 +773,9 @@ QByteArray writeRtf(const QTextDocument &doc)
     return Writer(doc).run();
 }
 
-QStringList rtfLosses(const QTextDocument &doc)
+Losses rtfLosses(const QTextDocument &doc)
 {
-    QStringList out;
+    Losses out;
     collectLosses(doc.rootFrame(), doc, out, 0);
     return out;
 }

@@ -6,12 +6,14 @@
 #include "Dialoge.h"
 #include "Druckauftrag.h"
 #include "Einstellungen.h"
-#include "ErsetzenDialog.h"
+#include "Suche.h"
 #include "Fehler.h"
+#include "Fehlertext.h"
 #include "FokusZurueck.h"
 #include "QtDialoge.h"
 #include "RichEdit.h"
 #include "Seiten.h"
+#include "Wiederherstellung.h"
 #include "StatusZeile.h"
 #include "ZierGradient.h"
 
@@ -82,7 +84,7 @@ void THauptfenster::baueOberflaeche()
 
     m_seiten = new Seiten(m_kartei, this);
     m_dateibefehle = std::make_unique<Dateibefehle>(
-        *m_seiten, *m_dialoge, *m_status,
+        *m_seiten, *m_dialoge,
         Dateibefehle::Fenster{[this](const QString &pfad) { Offnen(pfad); }, [this] { close(); },
                               [this] { Statusupdate(); }});
     m_druck = std::make_unique<Druckauftrag>(this);
@@ -90,11 +92,10 @@ void THauptfenster::baueOberflaeche()
     m_schriftDialogFont.setPointSize(8);
     connect(m_kartei, &QTabWidget::currentChanged, this, &THauptfenster::KarteiChange);
 
-    m_ersetzenDialog = new ErsetzenDialog(this);
-    connect(m_ersetzenDialog, &ErsetzenDialog::weitersuchen, this, [this] { befehl([this] { ErsetzenDialogFind(); }); });
-    connect(m_ersetzenDialog, &ErsetzenDialog::ersetzen, this, [this] { befehl([this] { ErsetzenDialogReplace(); }); });
-    connect(m_ersetzenDialog, &ErsetzenDialog::alleErsetzen, this,
-            [this] { befehl([this] { ErsetzenDialogReplaceAll(); }); });
+    m_suche = new Suche(*m_dialoge, this);
+    connect(m_suche, &Suche::weitersuchenGedrueckt, this, [this] { befehl([this] { ErsetzenDialogFind(); }); });
+    connect(m_suche, &Suche::ersetzenGedrueckt, this, [this] { befehl([this] { ErsetzenDialogReplace(); }); });
+    connect(m_suche, &Suche::alleErsetzenGedrueckt, this, [this] { befehl([this] { ErsetzenDialogReplaceAll(); }); });
 
     // Files dropped on the window or an editor open each on a page of its own.
     auto *ablage = new DateiAblage([this](const QString &pfad) { befehl([&] { Offnen(pfad); }); },
@@ -109,7 +110,12 @@ void THauptfenster::baueOberflaeche()
 
 void THauptfenster::FormCreate(const QStringList &argumente)
 {
-    m_einstellungen = std::make_unique<Einstellungen>(QStringLiteral("Software\\Tarvek\\Pagolin1"));
+    // A damaged settings file is named once, when the window is up.
+    m_einstellungen = std::make_unique<Einstellungen>(QStringLiteral("Software\\Tarvek\\Pagolin1"), [this](const QString &text) {
+        QTimer::singleShot(0, this, [this, text] { m_dialoge->meldung(MeldungsArt::Warnung, text, Knopf::OK); });
+    });
+    // Saves cut off by a crash: cleaned up, or offered, before a file is opened.
+    bieteUnterbrocheneSpeicherungenAn(*m_dialoge);
     m_seiten->Dateinamen.clear();
     m_seiten->Editornamen.clear();
     m_seiten->KarteiBelegt = false;
@@ -128,7 +134,10 @@ void THauptfenster::befehl(const std::function<void()> &aktion)
         // The user declined a save at one of its questions: the command ends
         // there, and there is nothing to report.
     } catch (const std::exception &e) {
-        zeigeFehler(QString::fromLocal8Bit(e.what()));
+        // Out of memory and the like: a German text, never the library's own.
+        zeigeFehler(fehlertextFuer(e));
+    } catch (...) {
+        zeigeFehler(fehlertextUnbekannt());
     }
 }
 

@@ -21,6 +21,9 @@ private slots:
     void lists();
     void tables();
     void nestedTableKeepsCellTextInOrder();
+    void hostileTablesAreBounded_data();
+    void hostileTablesAreBounded();
+    void tableShapeFollowsItsRows();
     void fields();
     void pictures_data();
     void pictures();

@@ -248,13 +248,13 @@ void TestRtfWriter::losses()
 {
     QTextDocument plain;
     readRtf(R"({\rtf1{\info{\title T}}{\header H}\b fett{\v weg}\par{\pict\wmetafile8 01}})", plain);
-    QVERIFY(rtfLosses(plain).isEmpty());
+    QVERIFY(!rtfLosses(plain));
 
     QTextDocument listed;
     QTextCursor c(&listed);
     c.insertText(QStringLiteral("eins"));
     c.createList(QTextListFormat::ListDecimal);
-    QCOMPARE(rtfLosses(listed).size(), 1);
+    QCOMPARE(rtfLosses(listed), rtf::Losses(rtf::Loss::AutomaticLists));
     // The list items' numbers go into the file as text.
     QTextDocument again;
     readRtf(writeRtf(listed), again);
@@ -264,7 +264,7 @@ void TestRtfWriter::losses()
     QTextCursor f(&framed);
     f.insertFrame(QTextFrameFormat());
     f.insertText(QStringLiteral("im Rahmen"));
-    QCOMPARE(rtfLosses(framed).size(), 1);
+    QCOMPARE(rtfLosses(framed), rtf::Losses(rtf::Loss::TextFrames));
     QTextDocument again2;
     readRtf(writeRtf(framed), again2);
     QVERIFY(rtfPlainText(again2).contains(QStringLiteral("im Rahmen")));

@@ -39,7 +39,18 @@ enum KeptProperty : int {
     OriginalFonts,
     OriginalColours,
     // Root frame format: the file's default font number (\deff, int).
-    OriginalDefaultFont
+    OriginalDefaultFont,
+    // Table cell format, on every cell of a row: the row's height in twips
+    // (\trrh, int; negative for an exact height), which the editor cannot show.
+    RowHeight,
+    // Block format: the leader of each tab stop in tabPositions(), one
+    // character per stop (QString): ' ' none, '.' dots, '-' hyphens,
+    // '_' underline, 't' thick line, '=' equal signs.
+    TabLeaders,
+    // List format: the RTF list the list was read from (\ls, int) and its
+    // level in that list (\ilvl, int), so the list is written back as one.
+    ListNumber,
+    ListLevel
 };
 
 // Object type of the invisible U+FFFC that carries a kept group.

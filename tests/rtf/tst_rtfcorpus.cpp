@@ -132,8 +132,7 @@ double sharedWords(const QStringList &ours, const QStringList &theirs)
 void TestRtfCorpus::initTestCase()
 {
     m_folder = corpusFolder();
-    if (m_folder.isEmpty())
-        QSKIP("Kein RTF-Korpus gefunden (PAGOLIN_CORPUS oder ../shared/corpus); Test übersprungen.");
+    PAGOLIN_REQUIRE_CORPUS(m_folder);
 }
 
 void TestRtfCorpus::everyFileLoads()

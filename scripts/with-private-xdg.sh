@@ -4,9 +4,10 @@
 set -u
 tmp=$(mktemp -d)
 mkdir -m 0700 "$tmp/runtime"
-mkdir -p "$tmp/config" "$tmp/data" "$tmp/cache" "$tmp/home"
+mkdir -p "$tmp/config" "$tmp/data" "$tmp/cache" "$tmp/state" "$tmp/home"
 export XDG_RUNTIME_DIR="$tmp/runtime" XDG_CONFIG_HOME="$tmp/config" \
-       XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
+       XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache" \
+       XDG_STATE_HOME="$tmp/state"
 "$@"
 rc=$?
 rm -rf "$tmp"

@@ -3,6 +3,7 @@
 #include "Fehler.h"
 #include "RtfPlainText.h"
 #include "RtfReader.h"
+#include "RtfVerluste.h"
 #include "RtfWriter.h"
 
 #include <QFile>
@@ -73,14 +74,14 @@ KonvertierungsErgebnis konvertiere(const QString &eingabe, const QString &ausgab
         if (r.status != RtfReadResult::Status::NotRtf) {
             gelesen = true;
             ergebnis.beschaedigt = r.status == RtfReadResult::Status::Damaged;
-            ergebnis.nichtUebernommen = r.dropped;
+            ergebnis.nichtUebernommen = rtfVerlustNamen(r.losses);
         }
     }
     if (!gelesen)
         doc.setPlainText(alsText(bytes));
 
     if (istRtfName(ausgabe)) {
-        for (const QString &verlust : rtfLosses(doc))
+        for (const QString &verlust : rtfVerlustNamen(rtfLosses(doc)))
             if (!ergebnis.nichtUebernommen.contains(verlust))
                 ergebnis.nichtUebernommen << verlust;
         schreibe(ausgabe, writeRtf(doc));

@@ -9,6 +9,7 @@
 #include "Pfadnamen.h"
 #include "RichEdit.h"
 #include "RtfReader.h"
+#include "RtfVerluste.h"
 #include "RtfWriter.h"
 #include "Seiten.h"
 #include "StatusZeile.h"
@@ -118,7 +119,7 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
         });
         if (ergebnis.status != RtfReadResult::Status::NotRtf) {
             // What the reader could not keep is named before the file is overwritten.
-            datei(editor).rtfNichtBehalten = ergebnis.dropped;
+            datei(editor).rtfNichtBehalten = rtfVerlustNamen(ergebnis.losses);
             editor.takeDocument(doc);
             if (ergebnis.status == RtfReadResult::Status::Damaged)
                 m_dialoge.meldung(MeldungsArt::Warnung, ladeWarnung, Knopf::Ja);
@@ -251,7 +252,7 @@ QByteArray Dateibefehle::alsRtf(RichEdit &editor)
         kopie = editor.documentCopy();
         doc = kopie.get();
     }
-    QStringList verluste = datei(editor).rtfNichtBehalten + rtfLosses(*doc);
+    QStringList verluste = datei(editor).rtfNichtBehalten + rtfVerlustNamen(rtfLosses(*doc));
     verluste.removeDuplicates();
     if (!verluste.isEmpty()) {
         const QString frageText = QStringLiteral("Im RTF-Format kann nicht gespeichert werden: %1.\nTrotzdem speichern?")

@@ -1,14 +1,25 @@
 #pragma once
 // Reading and saving whole files without ever losing a byte of them.
 //
-// Saving replaces a file atomically: the new content goes into a temporary
-// file beside the target, is flushed to disk and then renamed over the
-// target, so a failure at any point leaves the old file as it was (the
-// space of a replaced file is freed in the background afterwards). The
-// target's permissions and (where allowed) owner are kept, and a symbolic
-// link is written through to the file it points to. Only where the folder is
-// not writable but the file is, the file is overwritten in place, with its
-// space reserved first and the old content put back if writing fails.
+// Saving keeps the file what it was. Normally it replaces the file
+// atomically: the new content goes into a temporary file beside the target
+// (".<name>.~XXXXXX", within the 255 bytes a name may have), which takes the
+// target's owner, group, permissions, ACLs and extended attributes, is
+// flushed to disk and then renamed over the target, so a failure at any
+// point leaves the old file as it was (the space of a replaced file is freed
+// in the background afterwards). A symbolic link is written through to the
+// file it points to.
+//
+// Where a new file would be a different file (a file with more than one hard
+// link, an owner or attribute this user cannot give a new file, a folder where
+// no new file may be made) the file is overwritten in place instead, after a
+// flushed copy of the old content in the state folder (Vermerk.h), so that a
+// crash at any moment leaves the old file, the new file or the copy; the copy
+// goes once the new content is on disk.
+//
+// While a save runs, a small locked record in the state folder names its
+// temporary file or copy; the next start cleans up after a killed save or
+// offers the copy (Unterbrochen.h).
 
 #include <QByteArray>
 #include <QString>
@@ -36,5 +47,7 @@ using Dateiziel = std::function<void(const char *daten, qsizetype laenge)>;
 // so no buffer of the whole content is needed. Whatever inhalt throws leaves
 // the old file untouched (the temporary file is dropped) and goes on to the
 // caller unchanged. Only where the file has to be overwritten in place is the
-// whole content collected first.
+// whole content collected first (inhalt may then be called a second time,
+// after a first run into a temporary file that could not be made the same
+// as the old file).
 void speichereDatei(const QString &path, const std::function<void(const Dateiziel &)> &inhalt);

@@ -8,6 +8,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct Rohdaten
@@ -18,14 +24,57 @@ struct Rohdaten
 
 Rohdaten leseBytes(const QString &pfad)
 {
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly)) {
-        const bool fehlt = !QFileInfo::exists(pfad) && !QFileInfo(pfad).isSymLink();
+    const QByteArray name = QFile::encodeName(pfad);
+    // The type and size first, by name: a pipe or a device is never opened.
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+        struct stat verweis {};
+        const bool fehlt = (errno == ENOENT || errno == ENOTDIR) && ::lstat(name.constData(), &verweis) != 0;
         return {fehlt ? RegGelesen::Fehlt : RegGelesen::Unlesbar, {}};
     }
-    Rohdaten r{RegGelesen::Gelesen, f.readAll()};
-    if (f.error() != QFileDevice::NoError)
+    if (!S_ISREG(info.st_mode))
+        return {RegGelesen::KeineDatei, {}};
+    if (info.st_size > regHoechstGroesse)
+        return {RegGelesen::ZuGross, {}};
+
+    // O_NONBLOCK: should the name have been swapped for a pipe since, opening
+    // must not wait for a writer; the type is checked again on the handle.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
         return {RegGelesen::Unlesbar, {}};
+    Rohdaten r{RegGelesen::Gelesen, {}};
+    if (::fstat(fd, &info) != 0) {
+        r.zustand = RegGelesen::Unlesbar;
+    } else if (!S_ISREG(info.st_mode)) {
+        r.zustand = RegGelesen::KeineDatei;
+    } else {
+        // At most one byte more than allowed: enough to tell a file that grew.
+        r.bytes.resize(qsizetype(std::min<qint64>(info.st_size, regHoechstGroesse)) + 1);
+        qsizetype gelesen = 0;
+        for (;;) {
+            if (gelesen == r.bytes.size()) {
+                if (gelesen > regHoechstGroesse)
+                    break;
+                r.bytes.resize(regHoechstGroesse + 1);
+            }
+            const ssize_t n = ::read(fd, r.bytes.data() + gelesen, size_t(r.bytes.size() - gelesen));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                r.zustand = RegGelesen::Unlesbar;
+                break;
+            }
+            if (n == 0)
+                break;
+            gelesen += n;
+        }
+        r.bytes.truncate(gelesen);
+        if (gelesen > regHoechstGroesse)
+            r.zustand = RegGelesen::ZuGross;
+    }
+    ::close(fd);
+    if (r.zustand != RegGelesen::Gelesen)
+        r.bytes.clear();
     return r;
 }
 
@@ -77,7 +126,7 @@ RegAenderung aendereRegDatei(const QString &pfad, const std::function<void(RegDa
         return RegAenderung::NichtGesperrt;
 
     const Rohdaten roh = leseBytes(pfad);
-    if (roh.zustand == RegGelesen::Unlesbar)
+    if (roh.zustand != RegGelesen::Fehlt && roh.zustand != RegGelesen::Gelesen)
         return RegAenderung::Unlesbar;
     const RegText alt = regTextAusBytes(roh.bytes);
     RegDatei datei = RegDatei::parse(alt.text);

@@ -1,22 +1,24 @@
 #include "RtfReader.h"
 
 #include "RtfCodePages.h"
+#include "RtfColourTable.h"
 #include "RtfControlWords.h"
+#include "RtfFields.h"
+#include "RtfFontTable.h"
+#include "RtfFormatState.h"
 #include "RtfKept.h"
+#include "RtfLists.h"
+#include "RtfPictures.h"
+#include "RtfStyleSheet.h"
+#include "RtfTableBuilder.h"
+#include "RtfTextOutput.h"
 #include "RtfTokenizer.h"
 
-#include <QColor>
-#include <QImage>
 #include <QSet>
-#include <QSizeF>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
-#include <QTextBlock>
-#include <QTextTable>
 #include <QUrl>
 
-#include <unordered_map>
 #include <vector>
 
 using namespace rtf;
@@ -27,189 +29,18 @@ namespace {
 // absurd nesting costs neither memory nor time.
 constexpr std::size_t maxDepth = 4096;
 constexpr qint64 progressStep = 256 * 1024;
-constexpr double twipsPerPixel = 15.0; // 1440 twips an inch, 96 pixels an inch
-// Tables beyond this many become text: the text document's bookkeeping of
-// tables costs time that grows with the square of their number.
-constexpr int maxTables = 2000;
-constexpr int maxRowsPerTable = 1000;
 
-struct CharProps {
-    int font = -1;       // font number; -1 = the document's default font
-    int size = 24;       // half points
-    int fg = 0;          // colour table index, 0 = automatic
-    int bg = 0;
-    int field = -1;      // index of the field whose result this text is
-    signed char vertical = 0; // 1 superscript, -1 subscript
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    bool hidden = false;
-    bool operator==(const CharProps &) const = default;
-};
-
-struct ParaProps {
-    int align = 0;       // 0 left, 1 centre, 2 right, 3 justified
-    int li = 0, ri = 0, fi = 0, sb = 0, sa = 0, sl = 0;
-    bool slmult = false;
-    bool intbl = false;
-    int itap = 1;
-    int tabKind = 0;     // kind of the next \tx: 0 left, 1 right, 2 centre, 3 decimal
-    QList<QTextOption::Tab> tabs;
-    bool operator==(const ParaProps &) const = default;
-};
-
-struct Group {
-    CharProps c;
-    ParaProps p;
-    DestKind dest = DestKind::None;
-    int uc = 1;
-    std::size_t start = 0;   // offset of the group's '{'
-    int field = -1;          // innermost open field
-    bool ownsField = false;  // \field appeared in this group
-    bool ownsDest = false;   // the destination began in this group
-    bool entry = false;      // an entry group of the font table or style sheet
-    bool ignorable = false;  // \* seen
-    bool listText = false;   // inside \listtext or \pntext
-    bool fresh = true;       // nothing but \* read in the group yet
-};
-
-struct FontEntry {
-    QString name;
-    int charset = -1;
-    int codePage = 0;
-    bool explicitCodePage = false;
-};
-
-struct Field {
-    QByteArray instRaw;
-    QString instText;
-    QString href;
-    bool hyperlink = false;
-    bool hasResult = false;
-};
-
-// An old-style paragraph number (\pn) being read.
-struct Numbering {
-    enum Kind { Bullet, Number, Continue } kind = Number;
-    enum Style { Decimal, UpperLetter, LowerLetter, UpperRoman, LowerRoman } style = Decimal;
-    int level = 0;
-    int start = 1;
-    int font = -1;
-    QByteArray before, after;
-};
-
-QString roman(int n)
-{
-    static const std::pair<int, const char *> parts[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                         {100, "c"}, {90, "xc"}, {50, "l"}, {40, "xl"},
-                                                         {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}};
-    QString out;
-    for (const auto &[value, text] : parts)
-        while (n >= value && out.size() < 32) {
-            out += QLatin1String(text);
-            n -= value;
-        }
-    return out;
-}
-
-struct StyleWord {
-    Cw id;
-    bool hasParam;
-    int param;
-};
-
-struct Style {
-    std::vector<StyleWord> words;
-    int basedOn = -1;
-    bool character = false;
-    // The words of the styles it is based on and its own, worked out once.
-    bool resolved = false;
-    std::vector<StyleWord> all;
-};
-
-// A style applies at most this many words, whatever its chain of bases:
-// \s costs the same small time however the style sheet is built.
-constexpr std::size_t maxStyleWords = 128;
-
-struct Picture {
-    enum Kind { None, Png, Jpeg, Dib, Other } kind = None;
-    int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
-    QByteArray data;
-    int nibble = -1;
-};
-
-struct CharPropsHash {
-    std::size_t operator()(const CharProps &c) const noexcept
-    {
-        std::size_t h = std::size_t(c.font) * 1000003u;
-        h ^= std::size_t(c.size) * 7919u + std::size_t(c.fg) * 131u + std::size_t(c.bg) * 31u;
-        h ^= std::size_t(c.field + 1) * 2654435761u;
-        h ^= (std::size_t(c.vertical + 1) << 1) | (c.bold << 3) | (c.italic << 4) | (c.underline << 5)
-            | (c.strike << 6) | (c.hidden << 7);
-        return h;
-    }
-};
-
-// The words of a field instruction; quoted parts are one word each.
-QStringList fieldArguments(const QString &inst)
-{
-    QStringList args;
-    QString cur;
-    bool quoted = false, any = false;
-    for (QChar ch : inst) {
-        if (ch == u'"') {
-            if (quoted) {
-                args << cur;
-                cur.clear();
-                any = false;
-            }
-            quoted = !quoted;
-            continue;
-        }
-        if (!quoted && ch.isSpace()) {
-            if (any)
-                args << cur;
-            cur.clear();
-            any = false;
-            continue;
-        }
-        cur += ch;
-        any = true;
-    }
-    if (any || quoted)
-        args << cur;
-    return args;
-}
-
-QString hyperlinkTarget(const QString &inst)
-{
-    // HYPERLINK "url" or HYPERLINK \l "anchor", with other switches around.
-    const QStringList args = fieldArguments(inst);
-    QString url, anchor;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (a == QLatin1String("\\l") && i + 1 < args.size()) {
-            anchor = args[++i];
-        } else if (a.startsWith(u'\\')) {
-            if (a.size() == 2 && QStringLiteral("otm").contains(a.at(1)))
-                ++i; // switches with an argument
-        } else if (url.isEmpty()) {
-            url = a;
-        }
-    }
-    if (!anchor.isEmpty())
-        url += u'#' + anchor;
-    return url;
-}
-
+// The dispatcher: reads the tokens, keeps the group state, and hands each
+// destination's content to the unit that reads it (font, colour and style
+// tables, fields, pictures, paragraph numbering, tables). Text of the body
+// goes to the document through the text output.
 class Reader
 {
 public:
     Reader(const QByteArray &bytes, QTextDocument &doc,
            const std::function<void(qint64, qint64)> &progress)
         : m_bytes(bytes), m_tok(std::string_view(bytes.constData(), std::size_t(bytes.size()))),
-          m_doc(doc), m_cursor(&doc), m_progress(progress)
+          m_doc(doc), m_progress(progress)
     {
     }
 
@@ -217,16 +48,13 @@ public:
 
 private:
     Group &g() { return m_stack.back(); }
-    void dropped(const QString &what)
-    {
-        if (!m_dropped.contains(what))
-            m_dropped << what;
-    }
 
     // tokens
     void openGroup(std::size_t offset);
     void closeGroup(std::size_t endOffset);
     void word(const RtfTokenizer::Token &t);
+    bool destinationWord(const WordInfo &info, const RtfTokenizer::Token &t);
+    bool documentWord(const WordInfo &info, const RtfTokenizer::Token &t);
     void symbol(unsigned char c);
     void text(std::string_view bytes);
     void hexByte(unsigned char b);
@@ -237,21 +65,14 @@ private:
     // destinations
     void beginDestination(const WordInfo &info, bool atGroupStart);
     void finishGroup(const Group &closed, std::size_t endOffset);
-    void fontTableWord(Cw id, bool hasParam, int param);
-    void fontText(std::string_view bytes);
-    void finishFont();
-    void styleWord(const WordInfo &info, bool hasParam, int param);
-    void finishStyle();
-    void pictureWord(Cw id, bool hasParam, int param);
-    void pictureHex(std::string_view bytes);
+    void finishField(const Group &closed);
     void insertPicture(std::size_t start, std::size_t end);
+    void insertNumbering();
+    void insertFootnoteMark();
 
     // formatting
-    bool formatWord(Cw id, bool hasParam, int param);
+    void formatWord(Cw id, bool hasParam, int param);
     void applyStyle(int number, bool character);
-    const QTextCharFormat &charFormat(const CharProps &c);
-    QTextBlockFormat blockFormat(const ParaProps &p) const;
-    int codePage(const CharProps &c) const;
     int textCodePage(const Group &grp) const;
 
     // content
@@ -259,91 +80,42 @@ private:
     void appendString(const QString &s);
     QString &textTarget();
     void flushBytes();
-    void flushPending();
-    void flushHidden();
-    void prepareContent();
+    void prepareContent() { m_tables.prepare(g().p.intbl); }
     void paragraphBreak();
     void insertKept(int property, const QVariant &value);
     void insertKeptFormat(QTextCharFormat fmt);
     void endCell();
     void endRow();
-    void openTable();
-    void closeTable();
 
     const QByteArray &m_bytes;
     RtfTokenizer m_tok;
     QTextDocument &m_doc;
-    QTextCursor m_cursor;
     const std::function<void(qint64, qint64)> &m_progress;
 
     std::vector<Group> m_stack;
     std::size_t m_excessDepth = 0;
     bool m_damaged = false;
-    QStringList m_dropped;
+    Losses m_losses;
 
     CodePages m_codePages;
-    int m_ansiCpg = 1252;
-    int m_deff = 0;
-    std::unordered_map<int, FontEntry> m_fonts;
-    QStringList m_fontOrder;
-    std::vector<QColor> m_colours{QColor()};
-    QStringList m_colourOrder;
-    bool m_colourTableSeen = false;
-    int m_red = 0, m_green = 0, m_blue = 0;
-    bool m_colourSet = false;
-
-    // font table entry being read
-    int m_fontNumber = -1;
-    FontEntry m_fontEntry;
-    QByteArray m_fontName;      // bytes not yet decoded
-    QString m_fontNameText;     // decoded so far
-    void decodeFontName()
-    {
-        const int cp = m_fontEntry.codePage && !isSymbolCodePage(m_fontEntry.codePage) ? m_fontEntry.codePage
-                                                                                      : m_ansiCpg;
-        m_codePages.decode(cp, m_fontName.constData(), m_fontName.size(), m_fontNameText);
-        m_fontName.clear();
-    }
-
-    // style sheet entry being read
-    std::unordered_map<int, Style> m_styles;
-    Style m_style;
-    int m_styleNumber = 0;
-    bool m_styleIgnored = false;
-    bool m_styleOpen = false;
+    FontTable m_fonts{m_codePages};
+    ColourTable m_colours;
+    StyleSheet m_styles;
+    Fields m_fields;
+    Picture m_pict;
+    ParagraphNumbering m_numbering;
+    TextOutput m_out{m_doc, m_stack, m_fonts, m_colours, m_fields};
+    TableBuilder m_tables{m_out, m_losses};
 
     int m_skipUnits = 0;
     QByteArray m_dbcs;
     int m_dbcsCpg = 0;
     bool m_dbcsNeedTrail = false;
 
-    QString m_pending;
-    CharProps m_pendingProps;
-    QString m_hidden;
-    std::unordered_map<CharProps, QTextCharFormat, CharPropsHash> m_formats;
-    const CharProps *m_lastProps = nullptr;
-    const QTextCharFormat *m_lastFormat = nullptr;
-
-    std::vector<Field> m_fields;
-    Picture m_pict;
     int m_images = 0;
-    Numbering m_pn;
-    bool m_pnBefore = true;       // which text a \pntxt group is
-    int m_pnCounter = 0;          // last number given, and to which kind
-    int m_pnCounterLevel = -1;
+    int m_footnotes = 0;
     bool m_paraHasContent = false;  // the current paragraph has text already
     bool m_paraHasMarker = false;   // a \listtext or \pntext was in it
-    void insertNumbering();
-    QString symbolFieldResult(const QString &instruction);
-    int m_footnotes = 0;
-
-    QTextTable *m_table = nullptr;
-    int m_row = 0, m_col = 0;
-    bool m_rowEnded = false;
-    bool m_cellEnded = false;
-    int m_lastTableEnd = -1;
-    int m_tables = 0;
-    std::vector<int> m_cellx;
 
     QByteArray m_docGroups;
     QByteArray m_pageLayout;
@@ -361,7 +133,8 @@ RtfReadResult Reader::run()
     if (m_progress)
         m_progress(0, total);
 
-    m_cursor.beginEditBlock();
+    QTextCursor &cursor = m_out.cursor();
+    cursor.beginEditBlock();
     for (;;) {
         const RtfTokenizer::Token t = m_tok.next();
         if (m_progress && qint64(t.offset) >= nextReport) {
@@ -444,30 +217,29 @@ RtfReadResult Reader::run()
             closeGroup(m_bytes.size());
     }
     flushBytes();
-    flushPending();
-    flushHidden();
-    if (m_table)
-        closeTable();
-    m_cursor.setBlockFormat(blockFormat(m_finalPara));
-    m_cursor.endEditBlock();
+    m_out.flush();
+    if (m_tables.active())
+        m_tables.close();
+    cursor.setBlockFormat(blockFormat(m_finalPara));
+    cursor.endEditBlock();
 
     QTextFrameFormat root = m_doc.rootFrame()->frameFormat();
     if (!m_docGroups.isEmpty())
         root.setProperty(DocumentGroups, m_docGroups);
     if (!m_pageLayout.isEmpty())
         root.setProperty(PageLayout, m_pageLayout);
-    if (!m_fontOrder.isEmpty()) {
-        root.setProperty(OriginalFonts, m_fontOrder);
-        root.setProperty(OriginalDefaultFont, m_deff);
+    if (!m_fonts.order().isEmpty()) {
+        root.setProperty(OriginalFonts, m_fonts.order());
+        root.setProperty(OriginalDefaultFont, m_fonts.defaultFont());
     }
-    if (m_colourTableSeen)
-        root.setProperty(OriginalColours, m_colourOrder);
+    if (m_colours.seen())
+        root.setProperty(OriginalColours, m_colours.order());
     m_doc.rootFrame()->setFrameFormat(root);
 
     if (m_progress)
         m_progress(total, total);
     result.status = m_damaged ? RtfReadResult::Status::Damaged : RtfReadResult::Status::Ok;
-    result.dropped = m_dropped;
+    result.losses = m_losses;
     return result;
 }
 
@@ -516,10 +288,10 @@ void Reader::finishGroup(const Group &closed, std::size_t endOffset)
     if (closed.ownsDest) {
         switch (closed.dest) {
         case DestKind::FontTable:
-            finishFont();
+            m_fonts.finishEntry();
             break;
         case DestKind::StyleSheet:
-            finishStyle();
+            m_styles.finishEntry();
             break;
         case DestKind::Picture:
             // A picture cut short is not kept as RTF: its group is not whole.
@@ -529,16 +301,11 @@ void Reader::finishGroup(const Group &closed, std::size_t endOffset)
             insertNumbering();
             break;
         case DestKind::FieldInstruction:
-            if (closed.field >= 0) {
-                Field &f = m_fields[std::size_t(closed.field)];
-                if (!m_cutShort)
-                    f.instRaw = m_bytes.mid(qsizetype(closed.start), qsizetype(endOffset - closed.start));
-                const QString inst = f.instText.trimmed();
-                if (inst.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive)) {
-                    f.href = hyperlinkTarget(inst);
-                    f.hyperlink = !f.href.isEmpty(); // else kept like any other field
-                }
-            }
+            if (closed.field >= 0)
+                m_fields.finishInstruction(closed.field,
+                                           m_cutShort ? QByteArray()
+                                                      : m_bytes.mid(qsizetype(closed.start),
+                                                                    qsizetype(endOffset - closed.start)));
             break;
         default:
             break;
@@ -546,29 +313,35 @@ void Reader::finishGroup(const Group &closed, std::size_t endOffset)
     } else if (closed.entry) {
         // Entries of the font table and style sheet are groups of their own.
         if (closed.dest == DestKind::FontTable)
-            finishFont();
+            m_fonts.finishEntry();
         else if (closed.dest == DestKind::StyleSheet)
-            finishStyle();
+            m_styles.finishEntry();
     }
-    if (closed.ownsField && closed.field >= 0 && !m_stack.empty()) {
-        flushPending(); // marks the field as having a result
-        Field &f = m_fields[std::size_t(closed.field)];
-        const QString symbol = f.hasResult ? QString() : symbolFieldResult(f.instText);
-        if (!symbol.isEmpty() && !f.instRaw.isEmpty()) {
-            // A SYMBOL field stored without its result: show the character,
-            // as word processors do; it is written back as the field.
-            const CharProps saved = g().c;
-            g().c.field = closed.field;
-            appendString(symbol);
-            flushPending();
-            g().c = saved;
-        } else if (!f.hasResult && !f.instRaw.isEmpty()) {
-            // A field without visible result: keep its instruction in place.
-            QTextCharFormat fmt = charFormat(g().c);
-            fmt.setProperty(FieldInstruction, f.instRaw);
-            fmt.setProperty(FieldNumber, closed.field);
-            insertKeptFormat(fmt);
-        }
+    if (closed.ownsField && closed.field >= 0 && !m_stack.empty())
+        finishField(closed);
+}
+
+// The end of a field's group: a field without a visible result is kept in
+// place, a SYMBOL field without one shows its character.
+void Reader::finishField(const Group &closed)
+{
+    m_out.flushPending(); // marks the field as having a result
+    Field &f = m_fields[closed.field];
+    const QString symbol = f.hasResult ? QString() : Fields::symbolResult(f.instText, m_codePages);
+    if (!symbol.isEmpty() && !f.instRaw.isEmpty()) {
+        // A SYMBOL field stored without its result: show the character,
+        // as word processors do; it is written back as the field.
+        const CharProps saved = g().c;
+        g().c.field = closed.field;
+        appendString(symbol);
+        m_out.flushPending();
+        g().c = saved;
+    } else if (!f.hasResult && !f.instRaw.isEmpty()) {
+        // A field without visible result: keep its instruction in place.
+        QTextCharFormat fmt = m_out.charFormat(g().c);
+        fmt.setProperty(FieldInstruction, f.instRaw);
+        fmt.setProperty(FieldNumber, closed.field);
+        insertKeptFormat(fmt);
     }
 }
 
@@ -642,8 +415,7 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
         return;
     }
     case DestKind::Field:
-        m_fields.emplace_back();
-        grp.field = int(m_fields.size()) - 1;
+        grp.field = m_fields.open();
         grp.ownsField = true;
         return;
     case DestKind::FieldInstruction:
@@ -662,14 +434,14 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
             m_paraHasMarker = true;
         }
         if (info.id == Cw::Object)
-            dropped(QStringLiteral("Eingebettete Objekte (nur ihr Bild bleibt erhalten)"));
+            m_losses |= Loss::EmbeddedObjects;
         return;
     case DestKind::Numbering:
         if (grp.dest != DestKind::None) {
             skipGroup();
             return;
         }
-        m_pn = Numbering{};
+        m_numbering.begin();
         grp.dest = info.dest;
         grp.ownsDest = true;
         return;
@@ -678,32 +450,30 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
             skipGroup();
             return;
         }
-        m_pnBefore = info.id == Cw::PnTxtB;
+        m_numbering.beginText(info.id == Cw::PnTxtB);
         grp.dest = info.dest;
         grp.ownsDest = true;
         return;
     case DestKind::Picture:
-        m_pict = Picture{};
-        [[fallthrough]];
+        m_pict.begin();
+        grp.dest = info.dest;
+        grp.ownsDest = true;
+        return;
     case DestKind::FontTable:
-    case DestKind::ColorTable:
+        grp.dest = info.dest;
+        grp.ownsDest = true;
+        m_fonts.begin();
+        return;
     case DestKind::StyleSheet:
         grp.dest = info.dest;
         grp.ownsDest = true;
-        if (info.dest == DestKind::FontTable) {
-            m_fontNumber = -1;
-            m_fontName.clear();
-            m_fontNameText.clear();
-        } else if (info.dest == DestKind::StyleSheet) {
-            m_styleOpen = false;
-            dropped(QStringLiteral("Formatvorlagen (die Formatierung selbst bleibt erhalten)"));
-        } else if (info.dest == DestKind::ColorTable) {
-            m_colourTableSeen = true;
-            m_colours.clear();
-            m_colourOrder.clear();
-            m_red = m_green = m_blue = 0;
-            m_colourSet = false;
-        }
+        m_styles.begin();
+        m_losses |= Loss::StyleSheet;
+        return;
+    case DestKind::ColorTable:
+        grp.dest = info.dest;
+        grp.ownsDest = true;
+        m_colours.begin();
         return;
     case DestKind::None:
         return;
@@ -731,78 +501,83 @@ void Reader::word(const RtfTokenizer::Token &t)
     }
     grp.ignorable = false;
 
-    switch (grp.dest) {
+    if (destinationWord(info, t))
+        return;
+    // Document, body and field-instruction words.
+    if (documentWord(info, t))
+        return;
+    if (info.kind == WordKind::Symbol) {
+        flushBytes();
+        if (const char16_t ch = symbolWordCharacter(info.id))
+            appendChar(ch);
+        return;
+    }
+    if (grp.dest == DestKind::FieldInstruction)
+        return;
+    flushBytes();
+    formatWord(info.id, t.hasParam, t.param);
+}
+
+// A word inside a destination with a reader of its own goes to that
+// reader. Returns false for a word that the body's rules handle.
+bool Reader::destinationWord(const WordInfo &info, const RtfTokenizer::Token &t)
+{
+    switch (g().dest) {
     case DestKind::FontTable:
         if (info.id == Cw::U || info.id == Cw::Uc)
-            break; // a character of the font's name
-        fontTableWord(info.id, t.hasParam, t.param);
-        return;
+            return false; // a character of the font's name
+        m_fonts.word(info.id, t.hasParam, t.param);
+        return true;
     case DestKind::ColorTable:
-        if (info.id == Cw::Red)
-            m_red = qBound(0, t.param, 255), m_colourSet = true;
-        else if (info.id == Cw::Green)
-            m_green = qBound(0, t.param, 255), m_colourSet = true;
-        else if (info.id == Cw::Blue)
-            m_blue = qBound(0, t.param, 255), m_colourSet = true;
-        return;
+        m_colours.word(info.id, t.param);
+        return true;
     case DestKind::StyleSheet:
-        styleWord(info, t.hasParam, t.param);
-        return;
+        m_styles.word(info.id, t.hasParam, t.param);
+        return true;
     case DestKind::Picture:
-        pictureWord(info.id, t.hasParam, t.param);
-        return;
+        m_pict.word(info.id, t.param);
+        return true;
     case DestKind::Numbering:
-        switch (info.id) {
-        case Cw::PnLvlBlt: m_pn.kind = Numbering::Bullet; break;
-        case Cw::PnLvlBody: m_pn.kind = Numbering::Number; break;
-        case Cw::PnLvlCont: m_pn.kind = Numbering::Continue; break;
-        case Cw::PnLvl: m_pn.kind = Numbering::Number; m_pn.level = qBound(0, t.param, 9); break;
-        case Cw::PnDec: m_pn.style = Numbering::Decimal; break;
-        case Cw::PnUcLtr: m_pn.style = Numbering::UpperLetter; break;
-        case Cw::PnLcLtr: m_pn.style = Numbering::LowerLetter; break;
-        case Cw::PnUcRm: m_pn.style = Numbering::UpperRoman; break;
-        case Cw::PnLcRm: m_pn.style = Numbering::LowerRoman; break;
-        case Cw::PnStart: m_pn.start = qBound(0, t.param, 100000); break;
-        case Cw::PnF: m_pn.font = t.param; break;
-        default: break;
-        }
-        return;
+        m_numbering.word(info.id, t.param);
+        return true;
     case DestKind::NumberingText:
-        return;
+        return true;
     case DestKind::FieldInstruction:
-        if (info.kind == WordKind::Symbol || info.id == Cw::U)
-            break; // a character of the instruction
-        if (info.id == Cw::Uc)
-            break;
-        return;
+        // Characters of the instruction count; formatting does not.
+        return !(info.kind == WordKind::Symbol || info.id == Cw::U || info.id == Cw::Uc);
     default:
-        break;
+        return false;
     }
+}
 
-    // Document, body and field-instruction words.
+// Words about the document, its characters, breaks and tables. Returns
+// false for any other word.
+bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
+{
+    Group &grp = g();
     switch (info.id) {
     case Cw::Ansi:
-        m_ansiCpg = 1252;
-        return;
+        m_fonts.setAnsiCodePage(1252);
+        return true;
     case Cw::Mac:
-        m_ansiCpg = 10000;
-        return;
+        m_fonts.setAnsiCodePage(10000);
+        return true;
     case Cw::Pc:
-        m_ansiCpg = 437;
-        return;
+        m_fonts.setAnsiCodePage(437);
+        return true;
     case Cw::Pca:
-        m_ansiCpg = 850;
-        return;
+        m_fonts.setAnsiCodePage(850);
+        return true;
     case Cw::AnsiCpg:
         if (t.param > 0 && t.param < 100000)
-            m_ansiCpg = t.param;
-        return;
+            m_fonts.setAnsiCodePage(t.param);
+        return true;
     case Cw::Deff:
-        m_deff = t.param;
-        return;
+        m_fonts.setDefaultFont(t.param);
+        return true;
     case Cw::Uc:
         grp.uc = qBound(0, t.param, 16);
-        return;
+        return true;
     case Cw::U: {
         flushBytes();
         int v = t.param;
@@ -813,7 +588,7 @@ void Reader::word(const RtfTokenizer::Token &t)
         if (v >= 0xF020 && v <= 0xF0FF) {
             // Symbol fonts keep their glyphs at U+F0xx: the byte xx of the
             // font's own encoding; list bullets use the Symbol font's.
-            int cp = codePage(grp.c);
+            int cp = m_fonts.codePage(grp.c.font);
             if (!isSymbolCodePage(cp) && grp.listText)
                 cp = symbolCodePage;
             if (cp == symbolCodePage || cp == wingdingsCodePage)
@@ -821,54 +596,44 @@ void Reader::word(const RtfTokenizer::Token &t)
         }
         appendChar(char16_t(v));
         m_skipUnits = grp.uc;
-        return;
+        return true;
     }
     case Cw::FootnoteMark:
-        if (grp.dest == DestKind::None) {
-            flushBytes();
-            const QString number = QString::number(++m_footnotes);
-            CharProps c = grp.c;
-            flushPending();
-            prepareContent();
-            QTextCharFormat fmt = charFormat(c);
-            fmt.setProperty(AutoNumber, QByteArrayLiteral("\\chftn "));
-            flushHidden();
-            m_cursor.insertText(number, fmt);
-        }
-        return;
+        if (grp.dest == DestKind::None)
+            insertFootnoteMark();
+        return true;
     case Cw::Sect:
     case Cw::Page:
         if (grp.dest == DestKind::None)
-            dropped(QStringLiteral("Seiten- und Abschnittsumbrüche (als Absatzwechsel übernommen)"));
+            m_losses |= Loss::PageBreaks;
         [[fallthrough]];
     case Cw::Par:
         flushBytes();
         if (grp.dest == DestKind::FieldInstruction)
-            return;
+            return true;
         paragraphBreak();
-        return;
+        return true;
     case Cw::Cell:
         flushBytes();
         endCell();
-        return;
+        return true;
     case Cw::Row:
         flushBytes();
         endRow();
-        return;
+        return true;
     case Cw::NestCell:
         flushBytes();
         paragraphBreak();
-        return;
+        return true;
     case Cw::NestRow:
     case Cw::NestTableProps:
-        return;
+        return true;
     case Cw::Trowd:
-        m_cellx.clear();
-        return;
+        m_tables.rowDefinition();
+        return true;
     case Cw::Cellx:
-        if (m_cellx.size() < 4096)
-            m_cellx.push_back(t.param);
-        return;
+        m_tables.cellBoundary(t.param);
+        return true;
     case Cw::PageLayout: {
         const QByteArray name(t.text.data(), qsizetype(t.text.size()));
         if (!m_layoutWords.contains(name)) {
@@ -877,166 +642,54 @@ void Reader::word(const RtfTokenizer::Token &t)
             if (t.hasParam)
                 m_pageLayout += QByteArray::number(t.param);
         }
-        return;
+        return true;
     }
     case Cw::Border:
     case Cw::Shading:
-        dropped(QStringLiteral("Rahmenlinien und Schattierungen von Absätzen"));
-        return;
+        m_losses |= Loss::ParagraphBorders;
+        return true;
     case Cw::Columns:
         if (t.param > 1)
-            dropped(QStringLiteral("Mehrspaltiger Satz"));
-        return;
+            m_losses |= Loss::Columns;
+        return true;
     case Cw::MergedCell:
-        dropped(QStringLiteral("Verbundene Tabellenzellen (ihr Text bleibt erhalten)"));
-        return;
-    default:
-        break;
-    }
-    if (info.kind == WordKind::Symbol) {
-        flushBytes();
-        char16_t ch = 0;
-        switch (info.id) {
-        case Cw::Line: ch = 0x2028; break;
-        case Cw::Tab: ch = u'\t'; break;
-        case Cw::Bullet: ch = 0x2022; break;
-        case Cw::Emdash: ch = 0x2014; break;
-        case Cw::Endash: ch = 0x2013; break;
-        case Cw::Emspace: ch = 0x2003; break;
-        case Cw::Enspace: ch = 0x2002; break;
-        case Cw::Qmspace: ch = 0x2005; break;
-        case Cw::Lquote: ch = 0x2018; break;
-        case Cw::Rquote: ch = 0x2019; break;
-        case Cw::Ldblquote: ch = 0x201C; break;
-        case Cw::Rdblquote: ch = 0x201D; break;
-        case Cw::Zwj: ch = 0x200D; break;
-        case Cw::Zwnj: ch = 0x200C; break;
-        case Cw::Ltrmark: ch = 0x200E; break;
-        case Cw::Rtlmark: ch = 0x200F; break;
-        case Cw::Zwbo: ch = 0x200B; break;
-        case Cw::Zwnbo: ch = 0xFEFF; break;
-        default: break;
-        }
-        if (ch)
-            appendChar(ch);
-        return;
-    }
-    if (grp.dest == DestKind::FieldInstruction)
-        return;
-    flushBytes();
-    formatWord(info.id, t.hasParam, t.param);
-}
-
-// Applies a formatting word to the current group. Returns false when the
-// word is no formatting word.
-bool Reader::formatWord(Cw id, bool hasParam, int param)
-{
-    Group &grp = g();
-    CharProps &c = grp.c;
-    ParaProps &p = grp.p;
-    const bool on = !hasParam || param != 0;
-    switch (id) {
-    case Cw::Plain: {
-        const int field = c.field;
-        c = CharProps{};
-        c.field = field;
-        return true;
-    }
-    case Cw::B: c.bold = on; return true;
-    case Cw::I: c.italic = on; return true;
-    case Cw::Ul:
-    case Cw::UlStyle: c.underline = on; return true;
-    case Cw::UlNone: c.underline = false; return true;
-    case Cw::Strike:
-    case Cw::StrikeD: c.strike = on; return true;
-    case Cw::V: c.hidden = on; return true;
-    case Cw::Super: c.vertical = 1; return true;
-    case Cw::Sub: c.vertical = -1; return true;
-    case Cw::NoSuperSub: c.vertical = 0; return true;
-    case Cw::Up: c.vertical = (hasParam && param == 0) ? 0 : 1; return true;
-    case Cw::Dn: c.vertical = (hasParam && param == 0) ? 0 : -1; return true;
-    case Cw::Fs: c.size = (hasParam && param > 0) ? qBound(2, param, 3276) : 24; return true;
-    case Cw::F: c.font = hasParam ? param : -1; return true;
-    case Cw::Cf: c.fg = qMax(0, param); return true;
-    case Cw::Cb:
-    case Cw::Highlight:
-    case Cw::ChCbPat: c.bg = qMax(0, param); return true;
-    case Cw::Cs:
-        if (hasParam)
-            applyStyle(param, true);
-        return true;
-    case Cw::S:
-        if (hasParam)
-            applyStyle(param, false);
-        return true;
-    case Cw::Pard: {
-        p = ParaProps{};
-        return true;
-    }
-    case Cw::Ql: p.align = 0; return true;
-    case Cw::Qc: p.align = 1; return true;
-    case Cw::Qr: p.align = 2; return true;
-    case Cw::Qj:
-    case Cw::Qd: p.align = 3; return true;
-    case Cw::Li:
-    case Cw::Lin: p.li = qBound(-31680, param, 31680); return true;
-    case Cw::Ri:
-    case Cw::Rin: p.ri = qBound(-31680, param, 31680); return true;
-    case Cw::Fi: p.fi = qBound(-31680, param, 31680); return true;
-    case Cw::Sb: p.sb = qBound(0, param, 31680); return true;
-    case Cw::Sa: p.sa = qBound(0, param, 31680); return true;
-    case Cw::Sl: p.sl = qBound(-31680, param, 31680); return true;
-    case Cw::SlMult: p.slmult = on; return true;
-    case Cw::Tqr: p.tabKind = 1; return true;
-    case Cw::Tqc: p.tabKind = 2; return true;
-    case Cw::Tqdec: p.tabKind = 3; return true;
-    case Cw::Tx:
-    case Cw::Tb:
-        if (p.tabs.size() < 64 && param >= 0 && param <= 31680) {
-            static constexpr QTextOption::TabType kinds[] = {
-                QTextOption::LeftTab, QTextOption::RightTab, QTextOption::CenterTab,
-                QTextOption::DelimiterTab};
-            QTextOption::Tab tab(param / twipsPerPixel, kinds[p.tabKind],
-                                 p.tabKind == 3 ? QChar(u'.') : QChar());
-            p.tabs.append(tab);
-        }
-        p.tabKind = 0;
-        return true;
-    case Cw::Intbl: p.intbl = true; return true;
-    case Cw::Itap:
-        p.itap = qMax(0, param);
-        if (p.itap == 0)
-            p.intbl = false;
+        m_losses |= Loss::MergedCellsRead;
         return true;
     default:
         return false;
     }
 }
 
+void Reader::insertFootnoteMark()
+{
+    flushBytes();
+    const QString number = QString::number(++m_footnotes);
+    CharProps c = g().c;
+    m_out.flushPending();
+    prepareContent();
+    QTextCharFormat fmt = m_out.charFormat(c);
+    fmt.setProperty(AutoNumber, QByteArrayLiteral("\\chftn "));
+    m_out.flushHidden();
+    m_out.cursor().insertText(number, fmt);
+}
+
+// Applies a formatting word to the current group.
+void Reader::formatWord(Cw id, bool hasParam, int param)
+{
+    Group &grp = g();
+    if (id == Cw::Cs || id == Cw::S) {
+        if (hasParam)
+            applyStyle(param, id == Cw::Cs);
+        return;
+    }
+    applyFormatWord(grp.c, grp.p, id, hasParam, param);
+}
+
 void Reader::applyStyle(int number, bool character)
 {
-    const auto it = m_styles.find(number);
-    if (it == m_styles.end() || it->second.character != character)
-        return;
-    Style &s = it->second;
-    if (!s.resolved) {
-        // Base styles first, at most eight deep, so cycles end.
-        std::vector<const Style *> chain{&s};
-        for (int base = s.basedOn; base >= 0 && chain.size() < 9;) {
-            const auto b = m_styles.find(base);
-            if (b == m_styles.end() || b->second.character != character || b->second.basedOn == base)
-                break;
-            chain.push_back(&b->second);
-            base = b->second.basedOn;
-        }
-        for (auto c = chain.rbegin(); c != chain.rend(); ++c)
-            for (const StyleWord &w : (*c)->words)
-                if (s.all.size() < maxStyleWords)
-                    s.all.push_back(w);
-        s.resolved = true;
-    }
-    for (const StyleWord &w : s.all)
-        formatWord(w.id, w.hasParam, w.param);
+    if (const std::vector<StyleWord> *words = m_styles.resolve(number, character))
+        for (const StyleWord &w : *words)
+            formatWord(w.id, w.hasParam, w.param);
 }
 
 void Reader::symbol(unsigned char c)
@@ -1052,7 +705,7 @@ void Reader::symbol(unsigned char c)
     case '{':
     case '}':
         if (grp.dest == DestKind::FontTable) {
-            m_fontName += char(c);
+            m_fonts.byte(char(c));
             return;
         }
         appendChar(char16_t(c));
@@ -1080,220 +733,51 @@ void Reader::symbol(unsigned char c)
     }
 }
 
-// ---------------------------------------------------------------- tables of fonts, styles
-
-void Reader::fontTableWord(Cw id, bool hasParam, int param)
-{
-    switch (id) {
-    case Cw::F:
-        if (m_fontNumber >= 0 && !m_fontName.isEmpty())
-            finishFont();
-        m_fontNumber = hasParam ? param : 0;
-        m_fontEntry = FontEntry{};
-        m_fontName.clear();
-        m_fontNameText.clear();
-        return;
-    case Cw::FCharset:
-        m_fontEntry.charset = param;
-        if (!m_fontEntry.explicitCodePage)
-            m_fontEntry.codePage = codePageForCharset(param);
-        return;
-    case Cw::Cpg:
-        if (param > 0 && param < 100000) {
-            m_fontEntry.codePage = param;
-            m_fontEntry.explicitCodePage = true;
-        }
-        return;
-    default:
-        return;
-    }
-}
-
-void Reader::fontText(std::string_view bytes)
-{
-    for (char ch : bytes) {
-        if (ch == ';') {
-            finishFont();
-        } else if (m_fontNumber >= 0 && m_fontName.size() < 256) {
-            m_fontName += ch;
-        }
-    }
-}
-
-void Reader::finishFont()
-{
-    if (m_fontNumber < 0)
-        return;
-    decodeFontName();
-    FontEntry e = m_fontEntry;
-    e.name = m_fontNameText.trimmed();
-    m_fontNameText.clear();
-    if (!e.explicitCodePage) {
-        if (const int byName = codePageForFontName(e.name))
-            e.codePage = byName;
-    }
-    if (!m_fonts.count(m_fontNumber)) {
-        m_fontOrder << QStringLiteral("%1\t%2\t%3").arg(m_fontNumber).arg(e.charset).arg(e.name);
-        m_fonts.emplace(m_fontNumber, e);
-    }
-    m_fontNumber = -1;
-    m_fontName.clear();
-    m_fontEntry = FontEntry{};
-}
-
-void Reader::styleWord(const WordInfo &info, bool hasParam, int param)
-{
-    switch (info.id) {
-    case Cw::S:
-    case Cw::Cs:
-    case Cw::Ds:
-    case Cw::Ts:
-        m_styleOpen = true;
-        m_styleNumber = hasParam ? param : 0;
-        m_style.character = info.id == Cw::Cs;
-        m_styleIgnored = info.id == Cw::Ds || info.id == Cw::Ts;
-        return;
-    case Cw::SBasedOn:
-        m_styleOpen = true;
-        m_style.basedOn = param;
-        return;
-    default:
-        break;
-    }
-    m_styleOpen = true;
-    if (m_style.words.size() < 256 && info.id != Cw::Unknown)
-        m_style.words.push_back({info.id, hasParam, param});
-}
-
-void Reader::finishStyle()
-{
-    if (m_styleOpen && !m_styleIgnored && !m_styles.count(m_styleNumber))
-        m_styles.emplace(m_styleNumber, std::move(m_style));
-    m_style = Style{};
-    m_styleNumber = 0;
-    m_styleIgnored = false;
-    m_styleOpen = false;
-}
-
-// ---------------------------------------------------------------- pictures
-
-void Reader::pictureWord(Cw id, bool hasParam, int param)
-{
-    (void)hasParam;
-    switch (id) {
-    case Cw::PngBlip: m_pict.kind = Picture::Png; break;
-    case Cw::JpegBlip: m_pict.kind = Picture::Jpeg; break;
-    case Cw::DiBitmap: m_pict.kind = Picture::Dib; break;
-    case Cw::WBitmap:
-    case Cw::OtherPictKind: m_pict.kind = Picture::Other; break;
-    case Cw::PicW: m_pict.picw = param; break;
-    case Cw::PicH: m_pict.pich = param; break;
-    case Cw::PicWGoal: m_pict.goalw = param; break;
-    case Cw::PicHGoal: m_pict.goalh = param; break;
-    case Cw::PicScaleX: m_pict.scalex = param; break;
-    case Cw::PicScaleY: m_pict.scaley = param; break;
-    default: break;
-    }
-}
-
-void Reader::pictureHex(std::string_view bytes)
-{
-    // Grow geometrically: pictures arrive in many short lines.
-    const qsizetype needed = m_pict.data.size() + qsizetype(bytes.size() / 2 + 1);
-    if (m_pict.data.capacity() < needed)
-        m_pict.data.reserve(qMax(needed, 2 * m_pict.data.capacity()));
-    for (char ch : bytes) {
-        int v;
-        if (ch >= '0' && ch <= '9')
-            v = ch - '0';
-        else if (ch >= 'a' && ch <= 'f')
-            v = ch - 'a' + 10;
-        else if (ch >= 'A' && ch <= 'F')
-            v = ch - 'A' + 10;
-        else
-            continue;
-        if (m_pict.nibble < 0) {
-            m_pict.nibble = v;
-        } else {
-            m_pict.data += char(m_pict.nibble * 16 + v);
-            m_pict.nibble = -1;
-        }
-    }
-}
+// ---------------------------------------------------------------- pictures and numbering
 
 void Reader::insertPicture(std::size_t start, std::size_t end)
 {
     const QByteArray raw = m_bytes.mid(qsizetype(start), qsizetype(end - start));
-    QImage image;
-    switch (m_pict.kind) {
-    case Picture::Png:
-        image.loadFromData(m_pict.data, "PNG");
-        break;
-    case Picture::Jpeg:
-        image.loadFromData(m_pict.data, "JPEG");
-        break;
-    case Picture::Dib: {
-        // A device-independent bitmap without its file header: add one.
-        const QByteArray &d = m_pict.data;
-        if (d.size() >= 40) {
-            auto le32 = [&d](int at) {
-                return quint32(quint8(d[at])) | quint32(quint8(d[at + 1])) << 8
-                    | quint32(quint8(d[at + 2])) << 16 | quint32(quint8(d[at + 3])) << 24;
-            };
-            const quint32 headerSize = le32(0);
-            const int bitCount = quint8(d[14]) | quint8(d[15]) << 8;
-            quint32 colours = le32(32);
-            if (colours == 0 && bitCount <= 8)
-                colours = 1u << bitCount;
-            const quint64 offset = 14ull + headerSize + 4ull * colours;
-            if (headerSize >= 40 && headerSize <= 124 && offset < quint64(d.size()) + 14) {
-                QByteArray file("BM");
-                auto put32 = [&file](quint32 v) {
-                    for (int i = 0; i < 4; ++i)
-                        file += char((v >> (8 * i)) & 0xFF);
-                };
-                put32(quint32(14 + d.size()));
-                put32(0);
-                put32(quint32(offset));
-                file += d;
-                image.loadFromData(file, "BMP");
-            }
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    const QImage image = m_pict.image();
     if (image.isNull()) {
         // A kind we cannot show (metafile, ...) or damaged data: keep it.
         if (!raw.isEmpty())
             insertKept(InlineGroup, raw);
         return;
     }
-    double w = m_pict.goalw > 0 ? m_pict.goalw / twipsPerPixel : image.width();
-    double h = m_pict.goalh > 0 ? m_pict.goalh / twipsPerPixel : image.height();
-    if (m_pict.scalex > 0 && m_pict.scalex != 100)
-        w = w * m_pict.scalex / 100.0;
-    if (m_pict.scaley > 0 && m_pict.scaley != 100)
-        h = h * m_pict.scaley / 100.0;
-    w = qBound(1.0, w, 20000.0);
-    h = qBound(1.0, h, 20000.0);
-
+    const QSizeF size = m_pict.shownSize(image);
     const QString name = QStringLiteral("rtfbild:%1").arg(++m_images);
     m_doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat fmt;
-    fmt.merge(charFormat(g().c));
+    fmt.merge(m_out.charFormat(g().c));
     fmt.setName(name);
-    fmt.setWidth(w);
-    fmt.setHeight(h);
+    fmt.setWidth(size.width());
+    fmt.setHeight(size.height());
     if (!raw.isEmpty()) {
         fmt.setProperty(PictureGroup, raw);
-        fmt.setProperty(PictureSize, QSizeF(w, h));
+        fmt.setProperty(PictureSize, size);
     }
     prepareContent();
-    flushPending();
-    flushHidden();
-    m_cursor.insertImage(fmt);
+    m_out.flush();
+    m_out.cursor().insertImage(fmt);
+}
+
+// An old-style number or bullet that the file gives only as \pn, without
+// its text in \pntext: made the way word processors show it.
+void Reader::insertNumbering()
+{
+    if (m_stack.empty() || m_paraHasContent || m_paraHasMarker || m_numbering.continues())
+        return;
+    CharProps c = g().c;
+    if (m_numbering.font() >= 0)
+        c.font = m_numbering.font();
+    const QString marker = m_numbering.marker(m_codePages, m_fonts.codePage(c.font));
+    const CharProps saved = g().c;
+    g().c = c;
+    appendString(marker);
+    g().c = saved;
+    m_paraHasMarker = true;
+    m_paraHasContent = false;
 }
 
 // ---------------------------------------------------------------- text
@@ -1303,16 +787,8 @@ void Reader::insertPicture(std::size_t start, std::size_t end)
 // them.
 int Reader::textCodePage(const Group &grp) const
 {
-    const int cp = codePage(grp.c);
+    const int cp = m_fonts.codePage(grp.c.font);
     return grp.listText && cp == privateSymbolCodePage ? symbolCodePage : cp;
-}
-
-int Reader::codePage(const CharProps &c) const
-{
-    const auto it = m_fonts.find(c.font >= 0 ? c.font : m_deff);
-    if (it != m_fonts.end() && it->second.codePage)
-        return it->second.codePage;
-    return m_ansiCpg;
 }
 
 void Reader::text(std::string_view bytes)
@@ -1333,27 +809,19 @@ void Reader::text(std::string_view bytes)
     case DestKind::FieldInstruction:
         break;
     case DestKind::FontTable:
-        fontText(bytes);
+        m_fonts.text(bytes);
         return;
     case DestKind::ColorTable:
-        for (char ch : bytes) {
-            if (ch == ';') {
-                m_colours.push_back(m_colourSet ? QColor(m_red, m_green, m_blue) : QColor());
-                m_colourOrder << (m_colourSet ? m_colours.back().name() : QString());
-                m_red = m_green = m_blue = 0;
-                m_colourSet = false;
-            }
-        }
+        m_colours.text(bytes);
         return;
     case DestKind::StyleSheet:
-        if (bytes.find(';') != std::string_view::npos)
-            finishStyle();
+        m_styles.text(bytes);
         return;
     case DestKind::Picture:
-        pictureHex(bytes);
+        m_pict.hex(bytes);
         return;
     case DestKind::NumberingText:
-        (m_pnBefore ? m_pn.before : m_pn.after).append(bytes.data(), qsizetype(bytes.size()));
+        m_numbering.text(bytes);
         return;
     default:
         return;
@@ -1366,7 +834,7 @@ void Reader::text(std::string_view bytes)
     const unsigned char plainBelow = isSymbolCodePage(cp) ? 0x20 : 0x80;
     QString *out = nullptr;
     if (grp.dest == DestKind::FieldInstruction) {
-        out = grp.field >= 0 ? &m_fields[std::size_t(grp.field)].instText : nullptr;
+        out = grp.field >= 0 ? &m_fields[grp.field].instText : nullptr;
         if (!out)
             return;
     }
@@ -1430,13 +898,13 @@ void Reader::hexByte(unsigned char b)
     case DestKind::FieldInstruction:
         break;
     case DestKind::FontTable:
-        m_fontName += char(b);
+        m_fonts.byte(char(b));
         return;
     case DestKind::Picture:
-        m_pict.data += char(b);
+        m_pict.byte(char(b));
         return;
     case DestKind::NumberingText:
-        (m_pnBefore ? m_pn.before : m_pn.after) += char(b);
+        m_numbering.byte(char(b));
         return;
     default:
         return;
@@ -1460,7 +928,7 @@ void Reader::hexByte(unsigned char b)
 void Reader::binary(std::string_view data)
 {
     if (g().dest == DestKind::Picture)
-        m_pict.data.append(data.data(), qsizetype(data.size()));
+        m_pict.binary(data);
 }
 
 void Reader::flushBytes()
@@ -1475,7 +943,7 @@ void Reader::flushBytes()
         return;
     if (g().dest == DestKind::FieldInstruction) {
         if (g().field >= 0)
-            m_fields[std::size_t(g().field)].instText += s;
+            m_fields[g().field].instText += s;
         return;
     }
     if (g().dest == DestKind::None)
@@ -1489,14 +957,11 @@ void Reader::appendChar(char16_t ch)
     Group &grp = g();
     if (grp.dest == DestKind::FieldInstruction) {
         if (grp.field >= 0)
-            m_fields[std::size_t(grp.field)].instText += QChar(ch);
+            m_fields[grp.field].instText += QChar(ch);
         return;
     }
     if (grp.dest == DestKind::FontTable) {
-        if (m_fontNumber >= 0 && m_fontNameText.size() < 256) {
-            decodeFontName();
-            m_fontNameText += QChar(ch);
-        }
+        m_fonts.character(ch);
         return;
     }
     if (grp.dest != DestKind::None)
@@ -1516,143 +981,34 @@ QString &Reader::textTarget()
 {
     const CharProps &c = g().c;
     prepareContent();
-    if (c.hidden) {
-        flushPending();
-        return m_hidden;
-    }
-    if (!m_hidden.isEmpty())
-        flushHidden();
+    if (c.hidden)
+        return m_out.hidden();
     m_paraHasContent = true;
-    if (!(c == m_pendingProps)) {
-        flushPending();
-        m_pendingProps = c;
-    }
-    return m_pending;
-}
-
-// Moves into, through or out of a table as the paragraph's \intbl asks,
-// before content is added.
-void Reader::prepareContent()
-{
-    const bool inTable = g().p.intbl;
-    if (!m_table) {
-        if (inTable && m_tables < maxTables)
-            openTable();
-        return;
-    }
-    if (!inTable) {
-        if (m_rowEnded || m_cellEnded)
-            closeTable();
-        return; // otherwise stray text inside a cell stays in it
-    }
-    if (m_rowEnded) {
-        flushPending();
-        flushHidden();
-        if (m_row + 1 >= maxRowsPerTable) {
-            // Adding a row costs time that grows with the table: very long
-            // tables go on in a new table.
-            dropped(QStringLiteral("Sehr lange Tabellen (in Teile zu %1 Zeilen geteilt)").arg(maxRowsPerTable));
-            closeTable();
-            if (m_tables < maxTables)
-                openTable();
-            return;
-        }
-        m_table->appendRows(1);
-        ++m_row;
-        m_col = 0;
-        m_rowEnded = false;
-        m_cellEnded = false;
-        m_cursor = m_table->cellAt(m_row, 0).firstCursorPosition();
-        return;
-    }
-    if (m_cellEnded) {
-        flushPending();
-        flushHidden();
-        if (m_col >= m_table->columns())
-            m_table->appendColumns(1);
-        m_cellEnded = false;
-        m_cursor = m_table->cellAt(m_row, m_col).firstCursorPosition();
-    }
-}
-
-void Reader::openTable()
-{
-    flushPending();
-    flushHidden();
-    const int columns = qBound(1, int(m_cellx.size()), 4096);
-    QTextTableFormat fmt;
-    fmt.setBorder(1);
-    fmt.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    fmt.setCellPadding(3);
-    fmt.setCellSpacing(0);
-    fmt.setBorderCollapse(true);
-    if (!m_cellx.empty()) {
-        QList<QTextLength> widths;
-        int left = 0;
-        for (int x : m_cellx) {
-            widths << QTextLength(QTextLength::FixedLength, qMax(1, x - left) / twipsPerPixel);
-            left = x;
-        }
-        fmt.setColumnWidthConstraints(widths);
-    }
-    // A table goes in after the cursor's paragraph. The empty paragraph that
-    // the previous paragraph mark began is not kept, so that the paragraph
-    // before the table is the one the file has there.
-    // (Tables are read one after the other, so the previous paragraph is in
-    // a table exactly when it ends where the last table ended.)
-    const QTextBlock current = m_cursor.block();
-    const QTextBlock previous = current.previous();
-    if (current.length() == 1 && previous.isValid() && previous.position() > m_lastTableEnd)
-        m_cursor.deletePreviousChar();
-    m_table = m_cursor.insertTable(1, columns, fmt);
-    ++m_tables;
-    m_row = 0;
-    m_col = 0;
-    m_rowEnded = false;
-    m_cellEnded = false;
-    m_cursor = m_table->cellAt(0, 0).firstCursorPosition();
-}
-
-void Reader::closeTable()
-{
-    flushPending();
-    flushHidden();
-    const int after = m_table->lastPosition() + 1;
-    m_lastTableEnd = m_table->lastPosition();
-    m_table = nullptr;
-    m_cursor.setPosition(after);
+    return m_out.run(c);
 }
 
 void Reader::endCell()
 {
     if (g().dest != DestKind::None)
         return;
-    if (!m_table && (!g().p.intbl || m_tables >= maxTables)) {
+    if (!m_tables.active() && (!g().p.intbl || m_tables.full())) {
         appendChar(u'\t');
         return;
     }
-    prepareContent();
-    flushPending();
-    flushHidden();
-    m_cursor.setBlockFormat(blockFormat(g().p));
-    ++m_col;
-    m_cellEnded = true;
+    m_tables.endCell(g().p.intbl, g().p);
 }
 
 void Reader::endRow()
 {
-    if (!m_table) {
-        if (m_tables >= maxTables && g().p.intbl) {
+    if (!m_tables.active()) {
+        if (m_tables.full() && g().p.intbl) {
             // Past the table limit a row is a paragraph of its own.
-            dropped(QStringLiteral("Tabellen nach der %1. (als Text mit Tabulatoren übernommen)").arg(maxTables));
+            m_losses |= Loss::TablesAsText;
             paragraphBreak();
         }
         return;
     }
-    flushPending();
-    flushHidden();
-    m_rowEnded = true;
-    m_cellEnded = false;
+    m_tables.endRow();
 }
 
 void Reader::paragraphBreak()
@@ -1661,87 +1017,23 @@ void Reader::paragraphBreak()
     if (grp.dest != DestKind::None)
         return;
     if (grp.c.hidden) {
-        flushPending();
-        m_hidden += QChar::ParagraphSeparator;
+        m_out.hidden() += QChar::ParagraphSeparator;
         return;
     }
     prepareContent();
-    flushPending();
-    flushHidden();
-    m_cursor.setBlockFormat(blockFormat(grp.p));
-    m_cursor.insertBlock(QTextBlockFormat(), charFormat(grp.c));
+    m_out.flush();
+    QTextCursor &cursor = m_out.cursor();
+    cursor.setBlockFormat(blockFormat(grp.p));
+    cursor.insertBlock(QTextBlockFormat(), m_out.charFormat(grp.c));
     m_paraHasContent = false;
     m_paraHasMarker = false;
-}
-
-// The character of a field "SYMBOL 97 \\f "Symbol"", or nothing for any
-// other field.
-QString Reader::symbolFieldResult(const QString &instruction)
-{
-    const QStringList args = fieldArguments(instruction.trimmed());
-    if (args.size() < 2 || args[0].compare(QLatin1String("SYMBOL"), Qt::CaseInsensitive) != 0)
-        return {};
-    bool ok = false;
-    const int code = args[1].toInt(&ok, 0);
-    if (!ok || code < 0x20 || code > 0xFFFF)
-        return {};
-    QString font;
-    bool unicode = false;
-    for (int i = 2; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("\\f") && i + 1 < args.size())
-            font = args[++i];
-        else if (args[i] == QLatin1String("\\u"))
-            unicode = true;
-    }
-    if (unicode || code > 0xFF)
-        return QString(QChar(char16_t(code)));
-    int cp = codePageForFontName(font);
-    if (!cp)
-        cp = 1252;
-    return QString(QChar(m_codePages.singleByteTable(cp)[code]));
-}
-
-// An old-style number or bullet that the file gives only as \pn, without
-// its text in \pntext: made the way word processors show it.
-void Reader::insertNumbering()
-{
-    if (m_stack.empty() || m_paraHasContent || m_paraHasMarker || m_pn.kind == Numbering::Continue)
-        return;
-    CharProps c = g().c;
-    if (m_pn.font >= 0)
-        c.font = m_pn.font;
-    const int cp = codePage(c);
-    QString before, after;
-    m_codePages.decode(cp, m_pn.before.constData(), m_pn.before.size(), before);
-    m_codePages.decode(cp, m_pn.after.constData(), m_pn.after.size(), after);
-    QString number;
-    if (m_pn.kind == Numbering::Number) {
-        m_pnCounter = m_pnCounterLevel == m_pn.level ? m_pnCounter + 1 : m_pn.start;
-        m_pnCounterLevel = m_pn.level;
-        const int n = qMax(1, m_pnCounter);
-        switch (m_pn.style) {
-        case Numbering::Decimal: number = QString::number(n); break;
-        case Numbering::UpperLetter: number = QChar(u'A' + (n - 1) % 26); break;
-        case Numbering::LowerLetter: number = QChar(u'a' + (n - 1) % 26); break;
-        case Numbering::UpperRoman: number = roman(n).toUpper(); break;
-        case Numbering::LowerRoman: number = roman(n); break;
-        }
-    } else {
-        m_pnCounterLevel = -1;
-    }
-    const CharProps saved = g().c;
-    g().c = c;
-    appendString(before + number + after + u'\t');
-    g().c = saved;
-    m_paraHasMarker = true;
-    m_paraHasContent = false;
 }
 
 void Reader::insertKept(int property, const QVariant &value)
 {
     if (m_stack.empty())
         return;
-    QTextCharFormat fmt = charFormat(g().c);
+    QTextCharFormat fmt = m_out.charFormat(g().c);
     fmt.setProperty(property, value);
     insertKeptFormat(fmt);
 }
@@ -1750,107 +1042,8 @@ void Reader::insertKeptFormat(QTextCharFormat fmt)
 {
     fmt.setObjectType(KeptObjectType);
     prepareContent();
-    flushPending();
-    flushHidden();
-    m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), fmt);
-}
-
-void Reader::flushPending()
-{
-    if (m_pending.isEmpty())
-        return;
-    if (m_pendingProps.field >= 0)
-        m_fields[std::size_t(m_pendingProps.field)].hasResult = true;
-    m_cursor.insertText(m_pending, charFormat(m_pendingProps));
-    m_pending.clear();
-}
-
-void Reader::flushHidden()
-{
-    if (m_hidden.isEmpty())
-        return;
-    QString hidden;
-    hidden.swap(m_hidden);
-    CharProps c = m_stack.empty() ? CharProps{} : g().c;
-    c.hidden = false;
-    QTextCharFormat fmt = charFormat(c);
-    fmt.setObjectType(KeptObjectType);
-    fmt.setProperty(HiddenText, hidden);
-    m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), fmt);
-}
-
-const QTextCharFormat &Reader::charFormat(const CharProps &c)
-{
-    if (m_lastProps && *m_lastProps == c)
-        return *m_lastFormat;
-    auto it = m_formats.find(c);
-    if (it == m_formats.end()) {
-        QTextCharFormat f;
-        const auto font = m_fonts.find(c.font >= 0 ? c.font : m_deff);
-        if (font != m_fonts.end() && !font->second.name.isEmpty())
-            f.setFontFamilies(QStringList{font->second.name});
-        f.setFontPointSize(c.size / 2.0);
-        if (c.bold)
-            f.setFontWeight(QFont::Bold);
-        if (c.italic)
-            f.setFontItalic(true);
-        if (c.underline)
-            f.setFontUnderline(true);
-        if (c.strike)
-            f.setFontStrikeOut(true);
-        if (c.vertical > 0)
-            f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-        else if (c.vertical < 0)
-            f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-        if (c.fg > 0 && std::size_t(c.fg) < m_colours.size() && m_colours[std::size_t(c.fg)].isValid())
-            f.setForeground(m_colours[std::size_t(c.fg)]);
-        if (c.bg > 0 && std::size_t(c.bg) < m_colours.size() && m_colours[std::size_t(c.bg)].isValid())
-            f.setBackground(m_colours[std::size_t(c.bg)]);
-        if (c.field >= 0) {
-            const Field &fl = m_fields[std::size_t(c.field)];
-            if (fl.hyperlink) {
-                f.setAnchor(true);
-                f.setAnchorHref(fl.href);
-            } else if (!fl.instRaw.isEmpty()) {
-                f.setProperty(FieldInstruction, fl.instRaw);
-                f.setProperty(FieldNumber, c.field);
-            }
-        }
-        it = m_formats.emplace(c, f).first;
-    }
-    m_lastProps = &it->first;
-    m_lastFormat = &it->second;
-    return it->second;
-}
-
-QTextBlockFormat Reader::blockFormat(const ParaProps &p) const
-{
-    QTextBlockFormat f;
-    static constexpr Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
-                                               Qt::AlignJustify};
-    if (p.align)
-        f.setAlignment(aligns[p.align]);
-    if (p.li)
-        f.setLeftMargin(p.li / twipsPerPixel);
-    if (p.ri)
-        f.setRightMargin(p.ri / twipsPerPixel);
-    if (p.fi)
-        f.setTextIndent(p.fi / twipsPerPixel);
-    if (p.sb)
-        f.setTopMargin(p.sb / twipsPerPixel);
-    if (p.sa)
-        f.setBottomMargin(p.sa / twipsPerPixel);
-    if (p.sl && !(p.slmult && p.sl == 240)) {
-        if (p.slmult)
-            f.setLineHeight(qAbs(p.sl) * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
-        else if (p.sl > 0)
-            f.setLineHeight(p.sl / twipsPerPixel, QTextBlockFormat::MinimumHeight);
-        else
-            f.setLineHeight(-p.sl / twipsPerPixel, QTextBlockFormat::FixedHeight);
-    }
-    if (!p.tabs.isEmpty())
-        f.setTabPositions(p.tabs);
-    return f;
+    m_out.flush();
+    m_out.cursor().insertText(QString(QChar::ObjectReplacementCharacter), fmt);
 }
 
 } // namespace

@@ -17,8 +17,9 @@
 // For speed, read into a document that no view shows yet (no layout runs
 // while reading); undo is switched off while reading and restored after.
 
+#include "RtfLoss.h"
+
 #include <QByteArray>
-#include <QStringList>
 #include <functional>
 
 class QTextDocument;
@@ -26,7 +27,7 @@ class QTextDocument;
 struct RtfReadResult {
     enum class Status { Ok, NotRtf, Damaged };
     Status status = Status::Ok;
-    QStringList dropped;   // German, human-readable names of what could not be kept
+    rtf::Losses losses;    // what could not be kept
 };
 
 // Reads RTF bytes into doc (cleared first). With NotRtf the document stays

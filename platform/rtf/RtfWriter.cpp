@@ -1051,37 +1051,34 @@ int Writer::colourNumber(const QColor &c)
     return number;
 }
 
-void collectLosses(QTextFrame *frame, const QTextDocument &doc, QStringList &out, int depth)
+void collectLosses(QTextFrame *frame, const QTextDocument &doc, Losses &out, int depth)
 {
-    auto add = [&out](const QString &what) {
-        if (!out.contains(what))
-            out << what;
-    };
+    auto add = [&out](Loss what) { out |= what; };
     for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
             if (qobject_cast<QTextTable *>(child)) {
                 // Tables, nested ones and merged cells included, are written.
             } else {
-                add(QStringLiteral("Textrahmen (ihr Text bleibt erhalten)"));
+                add(Loss::TextFrames);
             }
             collectLosses(child, doc, out, depth + 1);
             continue;
         }
         const QTextBlock b = it.currentBlock();
         if (b.blockFormat().hasProperty(QTextFormat::BackgroundBrush))
-            add(QStringLiteral("Absatzhintergründe"));
+            add(Loss::ParagraphBackgrounds);
         for (QTextBlock::iterator fi = b.begin(); !fi.atEnd(); ++fi) {
             const QTextCharFormat f = fi.fragment().charFormat();
             if (f.fontOverline())
-                add(QStringLiteral("Überstreichungen"));
+                add(Loss::Overline);
             if (f.hasProperty(QTextFormat::FontLetterSpacing) || f.hasProperty(QTextFormat::FontWordSpacing))
-                add(QStringLiteral("Zeichen- und Wortabstände"));
+                add(Loss::LetterSpacing);
             if (f.isImageFormat()) {
                 const QTextImageFormat img = f.toImageFormat();
                 const bool raw = img.hasProperty(PictureGroup)
                     && img.property(PictureSize).toSizeF() == QSizeF(img.width(), img.height());
                 if (!raw && !doc.resource(QTextDocument::ImageResource, QUrl(img.name())).isValid())
-                    add(QStringLiteral("Bilder ohne Bilddaten"));
+                    add(Loss::ImagesWithoutData);
             }
         }
     }
@@ -1146,9 +1143,9 @@ QByteArray writeRtf(const QTextDocument &doc)
     return Writer(doc).run();
 }
 
-QStringList rtfLosses(const QTextDocument &doc)
+Losses rtfLosses(const QTextDocument &doc)
 {
-    QStringList out;
+    Losses out;
     collectLosses(doc.rootFrame(), doc, out, 0);
     return out;
 }

@@ -11,13 +11,13 @@
 // instructions and other kept groups at their place in the text. Fonts and
 // colours of the file the document came from keep their numbers.
 
+#include "RtfLoss.h"
+
 #include <QByteArray>
-#include <QStringList>
 
 class QTextDocument;
 
 QByteArray writeRtf(const QTextDocument &doc);
 
-// What writeRtf cannot keep of doc (German names), so a save can ask first;
-// empty if all.
-QStringList rtfLosses(const QTextDocument &doc);
+// What writeRtf cannot keep of doc, so a save can ask first; none if all.
+rtf::Losses rtfLosses(const QTextDocument &doc);

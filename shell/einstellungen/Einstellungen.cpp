@@ -37,14 +37,29 @@ QString dateiFuer(const QString &keyPath)
 
 } // namespace
 
-Einstellungen::Einstellungen(const QString &keyPath)
-    : m_keyPath(keyPath), m_pfad(dateiFuer(keyPath))
+Einstellungen::Einstellungen(const QString &keyPath, Hinweis hinweis)
+    : m_keyPath(keyPath), m_pfad(dateiFuer(keyPath)), m_hinweis(std::move(hinweis))
 {
     // Create the key on first use, as the registry would; failures stay silent.
     if (!QFileInfo::exists(m_pfad)) {
         const QString s = schluessel(QString());
         aendereRegDatei(m_pfad, [&s](RegDatei &d) { d.legeSchluesselAn(s); }, 1000);
     }
+}
+
+void Einstellungen::meldeZustand(int zustand) const
+{
+    QString grund;
+    if (zustand == RegGelesen::KeineDatei)
+        grund = QStringLiteral("Die Einstellungsdatei „%1“ ist keine gewöhnliche Datei.");
+    else if (zustand == RegGelesen::ZuGross)
+        grund = QStringLiteral("Die Einstellungsdatei „%1“ ist größer als 1 MB und damit beschädigt.");
+    if (grund.isEmpty() || m_gemeldet || !m_hinweis)
+        return;
+    m_gemeldet = true;
+    m_hinweis(grund.arg(m_pfad)
+              + QStringLiteral("\nSie wird weder gelesen noch geändert; es gelten die Standardeinstellungen, "
+                               "und eine gewählte Schrift wird nicht gespeichert."));
 }
 
 QString Einstellungen::schluessel(const QString &section) const
@@ -58,8 +73,10 @@ QString Einstellungen::schluessel(const QString &section) const
 QString Einstellungen::ReadString(const QString &section, const QString &name, const QString &def) const
 {
     const RegGelesen g = leseRegDatei(m_pfad);
-    if (g.zustand != RegGelesen::Gelesen)
+    if (g.zustand != RegGelesen::Gelesen) {
+        meldeZustand(g.zustand);
         return def;
+    }
     const RegFund f = g.datei.wert(schluessel(section), name);
     if (f.zustand != RegFund::Da)
         return def;

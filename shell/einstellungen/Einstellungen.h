@@ -13,8 +13,15 @@
 // running copies share the values and the last write wins. A missing,
 // unreadable or damaged file gives the defaults; lines the store does not
 // understand are kept when it rewrites the file.
+//
+// Only a regular file of at most 1 MB is read. Anything else under the name
+// (a named pipe, a link to a device, a folder, a huge file) counts as a
+// damaged store: reads give the defaults at once, writes fail and leave it
+// alone, and the hinweis callback is told so once, in German.
 
 #include <QString>
+
+#include <functional>
 
 class Einstellungen
 {
@@ -22,7 +29,10 @@ public:
     // Opens the store on a key path such as "Software\\Tarvek\\Pagolin1" and
     // creates its file on first use. Never throws; a store that cannot be
     // created gives the defaults on reading.
-    explicit Einstellungen(const QString &keyPath);
+    // hinweis receives, at most once in the store's life, the German text
+    // that says the file is damaged and left alone.
+    using Hinweis = std::function<void(const QString &text)>;
+    explicit Einstellungen(const QString &keyPath, Hinweis hinweis = {});
 
     // The text of a value; def when the key or value is missing, "" when it
     // is empty. Throws Fehler "Ungültiger Datentyp für '<name>'" for a value
@@ -43,7 +53,11 @@ public:
 
 private:
     QString schluessel(const QString &section) const;
+    // Says once that the file is damaged, for a state of leseRegDatei().
+    void meldeZustand(int zustand) const;
 
     QString m_keyPath;
     QString m_pfad;
+    Hinweis m_hinweis;
+    mutable bool m_gemeldet = false;
 };

@@ -8,9 +8,11 @@
 #include "Einstellungen.h"
 #include "ErsetzenDialog.h"
 #include "Fehler.h"
+#include "Fehlertext.h"
 #include "QtDialoge.h"
 #include "RichEdit.h"
 #include "Seiten.h"
+#include "Wiederherstellung.h"
 #include "StatusZeile.h"
 #include "ZierGradient.h"
 
@@ -20,6 +22,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 THauptfenster::THauptfenster(const QStringList &argumente, std::unique_ptr<Dialoge> dialoge, QWidget *parent)
@@ -106,7 +109,12 @@ void THauptfenster::baueOberflaeche()
 
 void THauptfenster::FormCreate(const QStringList &argumente)
 {
-    m_einstellungen = std::make_unique<Einstellungen>(QStringLiteral("Software\\Tarvek\\Pagolin1"));
+    // A damaged settings file is named once, when the window is up.
+    m_einstellungen = std::make_unique<Einstellungen>(QStringLiteral("Software\\Tarvek\\Pagolin1"), [this](const QString &text) {
+        QTimer::singleShot(0, this, [this, text] { m_dialoge->meldung(MeldungsArt::Warnung, text, Knopf::OK); });
+    });
+    // Saves cut off by a crash: cleaned up, or offered, before a file is opened.
+    bieteUnterbrocheneSpeicherungenAn(*m_dialoge);
     m_seiten->Dateinamen.clear();
     m_seiten->Editornamen.clear();
     m_seiten->KarteiBelegt = false;
@@ -128,7 +136,10 @@ void THauptfenster::befehl(const std::function<void()> &aktion)
         // The user declined a save at one of its questions: the command ends
         // there, and there is nothing to report.
     } catch (const std::exception &e) {
-        zeigeFehler(QString::fromLocal8Bit(e.what()));
+        // Out of memory and the like: a German text, never the library's own.
+        zeigeFehler(fehlertextFuer(e));
+    } catch (...) {
+        zeigeFehler(fehlertextUnbekannt());
     }
 }
 

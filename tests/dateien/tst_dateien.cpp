@@ -1,8 +1,12 @@
 // Reading and saving real files: byte-exact round trips of the codec fixtures
-// through the disk, atomic replacement that keeps permissions, owner and
-// symbolic links, and every failure on real file systems (read-only and full
-// tmpfs mounts, folders, missing folders, an unprivileged user) leaving the old
-// file as it was, with the exact error text.
+// through the disk, atomic replacement that keeps permissions, owner, ACLs,
+// extended attributes and symbolic links, writing in place for hard links,
+// foreign owners and locked folders, long names, and every failure on real
+// file systems (read-only and full tmpfs mounts, folders, missing folders, an
+// unprivileged user) leaving the old file as it was, with the exact error
+// text. Saves killed (SIGKILL) at each of their steps in a real process leave
+// the old or the new file whole, or a copy to recover from, and the next
+// start cleans up or recovers.
 
 #include "Dateien.h"
 #include "Fehler.h"
@@ -11,11 +15,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(Kodierung)
@@ -134,15 +140,34 @@ private slots:
     void alsNutzerOhneRechte_data();
     void alsNutzerOhneRechte();
     void anOrtBeiVollemDateisystem();
+    void abbruchBeimSpeichern_data();
+    void abbruchBeimSpeichern();
+    void hardlinkBleibt();
+    void aclUndAttributeBleiben_data();
+    void aclUndAttributeBleiben();
+    void fremderBesitzerBleibt();
+    void langeNamen_data();
+    void langeNamen();
 
 private:
+    struct Lauf
+    {
+        QString ausgabe;
+        bool getoetet = false;   // ended by SIGKILL
+    };
+    // Runs the helper, as user nobody or as this user, optionally killed at
+    // the named step of a save.
+    Lauf helfer(bool nobody, const QStringList &argumente, const QString &abbruch = {});
     // Runs the helper as user nobody; returns its output ("OK..." / "FEHLER:...").
-    QString alsNobody(const QStringList &argumente);
+    QString alsNobody(const QStringList &argumente) { return helfer(true, argumente).ausgabe; }
+    // The records and safety copies in the state folder.
+    QStringList sicherungen() const;
 
     QTemporaryDir m_helferOrdner;
     QString m_helfer;
     bool m_nobodyMoeglich = false;
     std::unique_ptr<QTemporaryDir> m_tmp;
+    std::unique_ptr<QTemporaryDir> m_zustand;
     QString m_ordner;
 };
 
@@ -171,11 +196,22 @@ void TestDateien::init()
     QVERIFY(m_tmp->isValid());
     m_ordner = m_tmp->path();
     QVERIFY(fuerAlleLesbar(m_ordner));
+    // A state folder of its own for each test, open to the unprivileged user.
+    m_zustand = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_zustand->isValid());
+    QCOMPARE(::chmod(QFile::encodeName(m_zustand->path()).constData(), 0777), 0);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_zustand->path()));
 }
 
 void TestDateien::cleanup()
 {
     m_tmp.reset();
+    m_zustand.reset();
+}
+
+QStringList TestDateien::sicherungen() const
+{
+    return eintraege(m_zustand->path() + QStringLiteral("/Tarvek/Pagolin1/sicherung"));
 }
 
 void TestDateien::fixtureUeberDieFestplatteByteGleich_data()
@@ -474,14 +510,22 @@ void TestDateien::nichtKodierbarMittendrinLaesstAlteDatei()
     QVERIFY(inhalt(pfad).endsWith("\r\nmehr"));
 }
 
-QString TestDateien::alsNobody(const QStringList &argumente)
+TestDateien::Lauf TestDateien::helfer(bool nobody, const QStringList &argumente, const QString &abbruch)
 {
     QProcess p;
-    p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                                   QStringLiteral("--clear-groups"), m_helfer} + argumente);
-    if (!p.waitForFinished(20000))
-        return QStringLiteral("Helfer hängt");
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!abbruch.isEmpty())
+        env.insert(QStringLiteral("PAGOLIN_TEST_ABBRUCH"), abbruch);
+    p.setProcessEnvironment(env);
+    if (nobody)
+        p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                                       QStringLiteral("--clear-groups"), m_helfer} + argumente);
+    else
+        p.start(m_helfer, argumente);
+    if (!p.waitForFinished(60000))
+        return {QStringLiteral("Helfer hängt"), false};
+    const bool getoetet = p.exitStatus() == QProcess::CrashExit;
+    return {QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()), getoetet};
 }
 
 void TestDateien::alsNutzerOhneRechte_data()
@@ -568,6 +612,226 @@ void TestDateien::anOrtBeiVollemDateisystem()
     QCOMPARE(alsNobody({QStringLiteral("speichern"), pfad, QString(64 * 1024, u'n')}),
              u"FEHLER:"_qs + streamFehler);
     QCOMPARE(inhalt(pfad), alt);
+}
+
+void TestDateien::abbruchBeimSpeichern_data()
+{
+    QTest::addColumn<QString>("weg");       // atomar, hardlink, fremd (nobody), gesperrt (nobody)
+    QTest::addColumn<QString>("schritt");   // where the save is killed
+    QTest::addColumn<QString>("danach");    // alt, neu, zerrissen: what the file holds then
+
+    QTest::addRow("atomar vor dem Schreiben") << "atomar" << "atomar-vor-schreiben" << "alt";
+    QTest::addRow("atomar mitten im Schreiben") << "atomar" << "atomar-mitten" << "alt";
+    QTest::addRow("atomar vor dem Umbenennen") << "atomar" << "atomar-vor-umbenennen" << "alt";
+    QTest::addRow("atomar nach dem Umbenennen") << "atomar" << "atomar-nach-umbenennen" << "neu";
+    for (const char *weg : {"hardlink", "fremd", "gesperrt"}) {
+        QTest::addRow("%s, an Ort vor dem Schreiben", weg) << weg << "anort-vor-schreiben" << "alt";
+        QTest::addRow("%s, an Ort mitten im Schreiben", weg) << weg << "anort-mitten" << "zerrissen";
+        QTest::addRow("%s, an Ort nach dem Schreiben", weg) << weg << "anort-nach-schreiben" << "neu";
+    }
+}
+
+// A real process saving 2 MB over 3 MB is killed at one step of its save.
+// Afterwards the file holds the old or the new content whole, or (killed
+// while overwriting in place) the state folder holds a whole copy of the old
+// content; beside the file at most the temporary file is left. The next
+// start removes what is left and offers only the copy of a torn file, which
+// puts the old content back.
+void TestDateien::abbruchBeimSpeichern()
+{
+    QFETCH(QString, weg);
+    QFETCH(QString, schritt);
+    QFETCH(QString, danach);
+    const bool nobody = weg == u"fremd" || weg == u"gesperrt";
+    if (nobody)
+        BRAUCHT_NOBODY();
+
+    const QString ordner = m_ordner + QStringLiteral("/ordner");
+    QVERIFY(QDir().mkdir(ordner));
+    QCOMPARE(::chmod(QFile::encodeName(ordner).constData(), weg == u"gesperrt" ? 0755 : 0777), 0);
+    const QString pfad = ordner + QStringLiteral("/datei.txt");
+    const QByteArray alt(3 * 1024 * 1024, 'a');
+    const QByteArray neu(2 * 1024 * 1024, 'n');
+    schreibe(pfad, alt);
+    QCOMPARE(::chmod(QFile::encodeName(pfad).constData(), 0666), 0);
+    const QString zweiter = ordner + QStringLiteral("/zweiter Name.txt");
+    if (weg == u"hardlink")
+        QCOMPARE(::link(QFile::encodeName(pfad).constData(), QFile::encodeName(zweiter).constData()), 0);
+    const QStringList vorher = eintraege(ordner);
+    const ino_t inode = statVon(pfad).st_ino;
+
+    const Lauf lauf = helfer(nobody, {QStringLiteral("speichern-stuecke"), pfad, QString::number(neu.size()),
+                                      QStringLiteral("n")}, schritt);
+    QVERIFY2(lauf.getoetet, qPrintable(lauf.ausgabe));
+
+    const QByteArray jetzt = inhalt(pfad);
+    QStringList kopien = sicherungen().filter(QStringLiteral(".kopie"));
+    QVERIFY2(kopien.size() <= 1, qPrintable(kopien.join(u' ')));
+    if (danach == u"alt") {
+        QVERIFY(jetzt == alt);
+    } else if (danach == u"neu") {
+        QVERIFY(jetzt == neu);
+    } else {
+        QVERIFY(jetzt != alt && jetzt != neu);
+        QCOMPARE(kopien.size(), 1);
+        QVERIFY(inhalt(m_zustand->path() + QStringLiteral("/Tarvek/Pagolin1/sicherung/") + kopien.first()) == alt);
+    }
+    QVERIFY2(eintraege(ordner).size() <= vorher.size() + 1, qPrintable(eintraege(ordner).join(u' ')));
+
+    // The next start.
+    const Lauf start = helfer(nobody, {QStringLiteral("aufraeumen")});
+    if (danach == u"zerrissen") {
+        QCOMPARE(start.ausgabe, u"OFFEN:"_qs + pfad + u'\n');
+        QCOMPARE(helfer(nobody, {QStringLiteral("wiederherstellen")}).ausgabe, u"OK"_qs);
+        QVERIFY(inhalt(pfad) == alt);
+    } else {
+        QCOMPARE(start.ausgabe, QString());
+        QVERIFY(inhalt(pfad) == jetzt);
+    }
+    QCOMPARE(eintraege(ordner), vorher);
+    QCOMPARE(sicherungen(), QStringList());
+    if (weg != u"atomar")
+        QCOMPARE(statVon(pfad).st_ino, inode);
+    if (weg == u"hardlink")
+        QVERIFY(inhalt(zweiter) == inhalt(pfad));
+}
+
+// A file with a second name stays one file: both names show the new text.
+void TestDateien::hardlinkBleibt()
+{
+    const QString pfad = m_ordner + QStringLiteral("/eins.txt");
+    const QString zweiter = m_ordner + QStringLiteral("/zwei.txt");
+    schreibe(pfad, "alter Inhalt");
+    QCOMPARE(::link(QFile::encodeName(pfad).constData(), QFile::encodeName(zweiter).constData()), 0);
+
+    speichereDatei(zweiter, "neu");
+
+    QCOMPARE(inhalt(pfad), QByteArray("neu"));
+    QCOMPARE(statVon(pfad).st_ino, statVon(zweiter).st_ino);
+    QCOMPARE(statVon(pfad).st_nlink, nlink_t(2));
+    QCOMPARE(eintraege(m_ordner), (QStringList{QStringLiteral("eins.txt"), QStringLiteral("zwei.txt")}));
+    QCOMPARE(sicherungen(), QStringList());
+}
+
+namespace {
+
+QString ausgabeVon(const QString &programm, const QStringList &argumente)
+{
+    QProcess p;
+    p.start(programm, argumente);
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("<%1 gescheitert: %2>").arg(programm, QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+void TestDateien::aclUndAttributeBleiben_data()
+{
+    QTest::addColumn<bool>("acl");
+    QTest::addColumn<bool>("attribut");
+    QTest::addColumn<bool>("ordnerAcl");   // the folder has a default ACL for new files
+
+    QTest::addRow("ACL") << true << false << false;
+    QTest::addRow("erweitertes Attribut") << false << true << false;
+    QTest::addRow("beides, Ordner mit Standard-ACL") << true << true << true;
+    QTest::addRow("ohne ACL in Ordner mit Standard-ACL") << false << false << true;
+}
+
+// The atomic replacement carries the old file's ACL and extended attributes
+// over, and gives the new file no ACL the old one did not have.
+void TestDateien::aclUndAttributeBleiben()
+{
+    QFETCH(bool, acl);
+    QFETCH(bool, attribut);
+    QFETCH(bool, ordnerAcl);
+    if (QStandardPaths::findExecutable(QStringLiteral("setfacl")).isEmpty())
+        QSKIP("setfacl fehlt (Paket acl)");
+
+    const QString ordner = m_ordner + QStringLiteral("/ordner");
+    QVERIFY(QDir().mkdir(ordner));
+    const QString pfad = ordner + QStringLiteral("/datei.txt");
+    schreibe(pfad, "alter Inhalt");
+    QCOMPARE(::chmod(QFile::encodeName(pfad).constData(), 0640), 0);
+    if (acl)
+        QCOMPARE(ausgabeVon(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:nobody:rw,g:nogroup:r"), pfad}),
+                 QString());
+    const QByteArray wert("Herkunft: Ablage \xc3\xa4 \x00 binär", 28);
+    if (attribut)
+        QCOMPARE(::setxattr(QFile::encodeName(pfad).constData(), "user.herkunft", wert.constData(), size_t(wert.size()), 0), 0);
+    if (ordnerAcl)
+        QCOMPARE(ausgabeVon(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("u:nobody:rwx"), ordner}),
+                 QString());
+    const QString aclVorher = ausgabeVon(QStringLiteral("getfacl"), {QStringLiteral("-c"), pfad});
+    const ino_t inode = statVon(pfad).st_ino;
+
+    speichereDatei(pfad, "neu");
+
+    QCOMPARE(inhalt(pfad), QByteArray("neu"));
+    QVERIFY(statVon(pfad).st_ino != inode);   // replaced, not overwritten
+    QCOMPARE(ausgabeVon(QStringLiteral("getfacl"), {QStringLiteral("-c"), pfad}), aclVorher);
+    QCOMPARE(statVon(pfad).st_mode & 07777, mode_t(acl ? 0660 : 0640));   // the ACL mask shows as group bits
+    QByteArray gelesen(256, '\0');
+    const ssize_t n = ::getxattr(QFile::encodeName(pfad).constData(), "user.herkunft", gelesen.data(), size_t(gelesen.size()));
+    if (attribut)
+        QCOMPARE(gelesen.left(n), wert);
+    else
+        QCOMPARE(n, ssize_t(-1));
+    QCOMPARE(eintraege(ordner), QStringList{QStringLiteral("datei.txt")});
+}
+
+// An unprivileged user saving a root-owned file that all may write, in a
+// folder all may write: a new file would be the user's, so the file is
+// overwritten in place and stays root's.
+void TestDateien::fremderBesitzerBleibt()
+{
+    BRAUCHT_NOBODY();
+    const QString ordner = m_ordner + QStringLiteral("/ordner");
+    QVERIFY(QDir().mkdir(ordner));
+    QCOMPARE(::chmod(QFile::encodeName(ordner).constData(), 0777), 0);
+    const QString pfad = ordner + QStringLiteral("/gemeinsam.txt");
+    schreibe(pfad, "alter, etwas laengerer Inhalt");
+    QCOMPARE(::chmod(QFile::encodeName(pfad).constData(), 0666), 0);
+    const ino_t inode = statVon(pfad).st_ino;
+
+    QCOMPARE(alsNobody({QStringLiteral("speichern"), pfad, QStringLiteral("neu")}), u"OK"_qs);
+
+    QCOMPARE(inhalt(pfad), QByteArray("neu"));
+    const struct stat nachher = statVon(pfad);
+    QCOMPARE(nachher.st_uid, uid_t(0));
+    QCOMPARE(nachher.st_gid, gid_t(0));
+    QCOMPARE(nachher.st_ino, inode);
+    QCOMPARE(nachher.st_mode & 07777, mode_t(0666));
+    QCOMPARE(eintraege(ordner), QStringList{QStringLiteral("gemeinsam.txt")});
+    QCOMPARE(sicherungen(), QStringList());
+}
+
+void TestDateien::langeNamen_data()
+{
+    QTest::addColumn<QByteArray>("name");
+
+    QTest::addRow("249 Bytes") << QByteArray(245, 'x') + ".txt";
+    QTest::addRow("250 Bytes") << QByteArray(246, 'x') + ".txt";
+    QTest::addRow("255 Bytes") << QByteArray(251, 'x') + ".txt";
+    QByteArray umlaute;
+    for (int i = 0; i < 125; ++i)
+        umlaute += "\xc3\xa4";   // ä
+    QTest::addRow("255 Bytes in Umlauten") << umlaute + "x.txt";
+}
+
+// Names up to the longest a folder entry may have save, new and replaced,
+// and leave no temporary file behind.
+void TestDateien::langeNamen()
+{
+    QFETCH(QByteArray, name);
+    QVERIFY(name.size() <= 255);
+    const QString pfad = m_ordner + u'/' + QFile::decodeName(name);
+
+    speichereDatei(pfad, "erste Fassung");
+    speichereDatei(pfad, "zweite Fassung");
+
+    QCOMPARE(inhalt(pfad), QByteArray("zweite Fassung"));
+    QCOMPARE(eintraege(m_ordner), QStringList{QFile::decodeName(name)});
 }
 
 QTEST_GUILESS_MAIN(TestDateien)

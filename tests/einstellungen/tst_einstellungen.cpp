@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -400,6 +401,77 @@ private slots:
             QCOMPARE(f.text(), QStringLiteral("Konnte Daten für 'Name' nicht setzen"));
         }
         QVERIFY(QFileInfo(datei() + QStringLiteral("/inhalt")).isDir());
+    }
+
+    // Anything but a regular file of at most 1 MB is a damaged store: reads
+    // give the defaults at once (a pipe without writer never blocks, a link to
+    // /dev/zero never fills the memory), the file is left as it is, writes
+    // fail with the store's text, and the user is told once.
+    void beschaedigteDatei_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("grund");   // part of the notice; empty: no notice, a normal file
+
+        QTest::addRow("benannte Pipe") << "fifo" << "keine gewöhnliche Datei";
+        QTest::addRow("Verweis auf /dev/zero") << "null" << "keine gewöhnliche Datei";
+        QTest::addRow("Ordner") << "ordner" << "keine gewöhnliche Datei";
+        QTest::addRow("100 MB") << "gross" << "größer als 1 MB";
+        QTest::addRow("1 MB und ein Byte") << "knapp" << "größer als 1 MB";
+        QTest::addRow("genau 1 MB wird gelesen") << "genau" << "";
+    }
+    void beschaedigteDatei()
+    {
+        QFETCH(QString, art);
+        QFETCH(QString, grund);
+        const QByteArray pfad = QFile::encodeName(datei());
+        QVERIFY(QDir().mkpath(QFileInfo(datei()).absolutePath()));
+        // A file of the given size that begins with a valid store.
+        const auto gefuellt = [&](qint64 groesse) {
+            schreib(datei(), mitSektion("\"Name\"=\"Gefunden\"\n"));
+            QVERIFY(QFile::resize(datei(), groesse));
+        };
+        if (art == u"fifo")
+            QCOMPARE(::mkfifo(pfad.constData(), 0600), 0);
+        else if (art == u"null")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), datei()));
+        else if (art == u"ordner")
+            QVERIFY(QDir().mkpath(datei()));
+        else if (art == u"gross")
+            gefuellt(100 * 1024 * 1024);
+        else if (art == u"knapp")
+            gefuellt(1024 * 1024 + 1);
+        else
+            gefuellt(1024 * 1024);
+        struct stat vorher {};
+        QCOMPARE(::lstat(pfad.constData(), &vorher), 0);
+
+        QStringList hinweise;
+        Einstellungen e(kKey, [&hinweise](const QString &text) { hinweise.append(text); });
+        const QString name = grund.isEmpty() ? QStringLiteral("Gefunden") : QStringLiteral("MS Sans Serif");
+        for (int neueSeite = 0; neueSeite < 3; ++neueSeite) {
+            QCOMPARE(e.ReadString(QString(), QStringLiteral("Name"), QStringLiteral("MS Sans Serif")), name);
+            QCOMPARE(e.ReadInteger(QString(), QStringLiteral("Groesse"), 8), 8);
+        }
+        if (grund.isEmpty()) {
+            QCOMPARE(hinweise, QStringList());
+            return;
+        }
+        QCOMPARE(hinweise.size(), 1);
+        QVERIFY2(hinweise.first().contains(grund) && hinweise.first().contains(datei()), qPrintable(hinweise.first()));
+
+        try {
+            e.WriteString(QString(), QStringLiteral("Name"), QStringLiteral("Arial"));
+            QFAIL("write did not fail");
+        } catch (const Fehler &f) {
+            QCOMPARE(f.text(), QStringLiteral("Konnte Daten für 'Name' nicht setzen"));
+        }
+        struct stat nachher {};
+        QCOMPARE(::lstat(pfad.constData(), &nachher), 0);
+        QCOMPARE(nachher.st_ino, vorher.st_ino);
+        QCOMPARE(nachher.st_mode, vorher.st_mode);
+        QCOMPARE(nachher.st_size, vorher.st_size);
+        QCOMPARE(nachher.st_mtim.tv_nsec, vorher.st_mtim.tv_nsec);
+        QCOMPARE(hinweise.size(), 1);
     }
 
     void ordnerNichtAnlegbar()

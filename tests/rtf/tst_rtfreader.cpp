@@ -379,7 +379,7 @@ void TestRtfReader::tables()
     QTextDocument big;
     const RtfReadResult r = readRtf(longTable, big);
     QCOMPARE(r.status, RtfReadResult::Status::Ok);
-    QCOMPARE(r.dropped.size(), 1);
+    QCOMPARE(r.losses, rtf::Losses(rtf::Loss::LongTablesSplit));
     int rows = 0;
     for (QTextFrame *f : big.rootFrame()->childFrames())
         if (auto *t = qobject_cast<QTextTable *>(f))
@@ -536,11 +536,9 @@ void TestRtfReader::droppedIsReported()
     RtfReadResult r;
     textOf(R"({\rtf1{\stylesheet{\s0 Normal;}}\pard\brdrb\brdrs x{\object{\*\objdata 01}{\result y}}})", &r);
     QCOMPARE(r.status, RtfReadResult::Status::Ok);
-    QCOMPARE(r.dropped.size(), 3);
-    for (const QString &d : r.dropped)
-        QVERIFY(!d.isEmpty() && d.at(0).isUpper());
+    QCOMPARE(r.losses, rtf::Loss::StyleSheet | rtf::Loss::ParagraphBorders | rtf::Loss::EmbeddedObjects);
     textOf(R"({\rtf1{\info{\title T}}\b x})", &r);
-    QVERIFY(r.dropped.isEmpty());
+    QVERIFY(!r.losses);
 }
 
 void TestRtfReader::brokenInput_data()

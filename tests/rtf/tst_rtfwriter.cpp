@@ -248,20 +248,20 @@ void TestRtfWriter::losses()
 {
     QTextDocument plain;
     readRtf(R"({\rtf1{\info{\title T}}{\header H}\b fett{\v weg}\par{\pict\wmetafile8 01}})", plain);
-    QVERIFY(rtfLosses(plain).isEmpty());
+    QVERIFY(!rtfLosses(plain));
 
     QTextDocument listed;
     QTextCursor c(&listed);
     c.insertText(QStringLiteral("eins"));
     c.createList(QTextListFormat::ListDecimal);
     // Lists are written as lists.
-    QVERIFY(rtfLosses(listed).isEmpty());
+    QVERIFY(!rtfLosses(listed));
 
     QTextDocument framed;
     QTextCursor f(&framed);
     f.insertFrame(QTextFrameFormat());
     f.insertText(QStringLiteral("im Rahmen"));
-    QCOMPARE(rtfLosses(framed).size(), 1);
+    QCOMPARE(rtfLosses(framed), rtf::Losses(rtf::Loss::TextFrames));
     QTextDocument again2;
     readRtf(writeRtf(framed), again2);
     QVERIFY(rtfPlainText(again2).contains(QStringLiteral("im Rahmen")));

@@ -1,0 +1,56 @@
+#include "RtfVerluste.h"
+
+using rtf::Loss;
+
+namespace {
+
+QString name(Loss verlust)
+{
+    switch (verlust) {
+    case Loss::StyleSheet:
+        return QStringLiteral("Formatvorlagen (die Formatierung selbst bleibt erhalten)");
+    case Loss::EmbeddedObjects:
+        return QStringLiteral("Eingebettete Objekte (nur ihr Bild bleibt erhalten)");
+    case Loss::PageBreaks:
+        return QStringLiteral("Seiten- und Abschnittsumbrüche (als Absatzwechsel übernommen)");
+    case Loss::ParagraphBorders:
+        return QStringLiteral("Rahmenlinien und Schattierungen von Absätzen");
+    case Loss::Columns:
+        return QStringLiteral("Mehrspaltiger Satz");
+    case Loss::MergedCellsRead:
+        return QStringLiteral("Verbundene Tabellenzellen (ihr Text bleibt erhalten)");
+    case Loss::LongTablesSplit:
+        return QStringLiteral("Sehr lange Tabellen (in Teile zu %1 Zeilen geteilt)").arg(rtf::maxRowsPerTable);
+    case Loss::TablesAsText:
+        return QStringLiteral("Tabellen nach der %1. (als Text mit Tabulatoren übernommen)").arg(rtf::maxTables);
+    case Loss::NestedTables:
+        return QStringLiteral("Verschachtelte Tabellen (ihr Text bleibt erhalten)");
+    case Loss::MergedCells:
+        return QStringLiteral("Verbundene Tabellenzellen");
+    case Loss::TextFrames:
+        return QStringLiteral("Textrahmen (ihr Text bleibt erhalten)");
+    case Loss::AutomaticLists:
+        return QStringLiteral("Automatische Aufzählungen (die Zeichen bleiben als Text)");
+    case Loss::ParagraphBackgrounds:
+        return QStringLiteral("Absatzhintergründe");
+    case Loss::Overline:
+        return QStringLiteral("Überstreichungen");
+    case Loss::LetterSpacing:
+        return QStringLiteral("Zeichen- und Wortabstände");
+    case Loss::ImagesWithoutData:
+        return QStringLiteral("Bilder ohne Bilddaten");
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList rtfVerlustNamen(rtf::Losses verluste)
+{
+    QStringList namen;
+    for (unsigned bit = 1; bit != 0; bit <<= 1)
+        if (verluste.testFlag(Loss(bit)))
+            if (const QString n = name(Loss(bit)); !n.isEmpty())
+                namen << n;
+    return namen;
+}

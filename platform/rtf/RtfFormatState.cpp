@@ -1,0 +1,145 @@
+#include "RtfFormatState.h"
+
+#include <QtGlobal>
+
+namespace rtf {
+
+std::size_t CharPropsHash::operator()(const CharProps &c) const noexcept
+{
+    std::size_t h = std::size_t(c.font) * 1000003u;
+    h ^= std::size_t(c.size) * 7919u + std::size_t(c.fg) * 131u + std::size_t(c.bg) * 31u;
+    h ^= std::size_t(c.field + 1) * 2654435761u;
+    h ^= (std::size_t(c.vertical + 1) << 1) | (c.bold << 3) | (c.italic << 4) | (c.underline << 5)
+        | (c.strike << 6) | (c.hidden << 7);
+    return h;
+}
+
+bool applyFormatWord(CharProps &c, ParaProps &p, Cw id, bool hasParam, int param)
+{
+    const bool on = !hasParam || param != 0;
+    switch (id) {
+    case Cw::Plain: {
+        const int field = c.field;
+        c = CharProps{};
+        c.field = field;
+        return true;
+    }
+    case Cw::B: c.bold = on; return true;
+    case Cw::I: c.italic = on; return true;
+    case Cw::Ul:
+    case Cw::UlStyle: c.underline = on; return true;
+    case Cw::UlNone: c.underline = false; return true;
+    case Cw::Strike:
+    case Cw::StrikeD: c.strike = on; return true;
+    case Cw::V: c.hidden = on; return true;
+    case Cw::Super: c.vertical = 1; return true;
+    case Cw::Sub: c.vertical = -1; return true;
+    case Cw::NoSuperSub: c.vertical = 0; return true;
+    case Cw::Up: c.vertical = (hasParam && param == 0) ? 0 : 1; return true;
+    case Cw::Dn: c.vertical = (hasParam && param == 0) ? 0 : -1; return true;
+    case Cw::Fs: c.size = (hasParam && param > 0) ? qBound(2, param, 3276) : 24; return true;
+    case Cw::F: c.font = hasParam ? param : -1; return true;
+    case Cw::Cf: c.fg = qMax(0, param); return true;
+    case Cw::Cb:
+    case Cw::Highlight:
+    case Cw::ChCbPat: c.bg = qMax(0, param); return true;
+    case Cw::Pard: {
+        p = ParaProps{};
+        return true;
+    }
+    case Cw::Ql: p.align = 0; return true;
+    case Cw::Qc: p.align = 1; return true;
+    case Cw::Qr: p.align = 2; return true;
+    case Cw::Qj:
+    case Cw::Qd: p.align = 3; return true;
+    case Cw::Li:
+    case Cw::Lin: p.li = qBound(-31680, param, 31680); return true;
+    case Cw::Ri:
+    case Cw::Rin: p.ri = qBound(-31680, param, 31680); return true;
+    case Cw::Fi: p.fi = qBound(-31680, param, 31680); return true;
+    case Cw::Sb: p.sb = qBound(0, param, 31680); return true;
+    case Cw::Sa: p.sa = qBound(0, param, 31680); return true;
+    case Cw::Sl: p.sl = qBound(-31680, param, 31680); return true;
+    case Cw::SlMult: p.slmult = on; return true;
+    case Cw::Tqr: p.tabKind = 1; return true;
+    case Cw::Tqc: p.tabKind = 2; return true;
+    case Cw::Tqdec: p.tabKind = 3; return true;
+    case Cw::Tx:
+    case Cw::Tb:
+        if (p.tabs.size() < 64 && param >= 0 && param <= 31680) {
+            static constexpr QTextOption::TabType kinds[] = {
+                QTextOption::LeftTab, QTextOption::RightTab, QTextOption::CenterTab,
+                QTextOption::DelimiterTab};
+            QTextOption::Tab tab(param / twipsPerPixel, kinds[p.tabKind],
+                                 p.tabKind == 3 ? QChar(u'.') : QChar());
+            p.tabs.append(tab);
+        }
+        p.tabKind = 0;
+        return true;
+    case Cw::Intbl: p.intbl = true; return true;
+    case Cw::Itap:
+        p.itap = qMax(0, param);
+        if (p.itap == 0)
+            p.intbl = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+char16_t symbolWordCharacter(Cw id)
+{
+    switch (id) {
+    case Cw::Line: return 0x2028;
+    case Cw::Tab: return u'\t';
+    case Cw::Bullet: return 0x2022;
+    case Cw::Emdash: return 0x2014;
+    case Cw::Endash: return 0x2013;
+    case Cw::Emspace: return 0x2003;
+    case Cw::Enspace: return 0x2002;
+    case Cw::Qmspace: return 0x2005;
+    case Cw::Lquote: return 0x2018;
+    case Cw::Rquote: return 0x2019;
+    case Cw::Ldblquote: return 0x201C;
+    case Cw::Rdblquote: return 0x201D;
+    case Cw::Zwj: return 0x200D;
+    case Cw::Zwnj: return 0x200C;
+    case Cw::Ltrmark: return 0x200E;
+    case Cw::Rtlmark: return 0x200F;
+    case Cw::Zwbo: return 0x200B;
+    case Cw::Zwnbo: return 0xFEFF;
+    default: return 0;
+    }
+}
+
+QTextBlockFormat blockFormat(const ParaProps &p)
+{
+    QTextBlockFormat f;
+    static constexpr Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
+                                               Qt::AlignJustify};
+    if (p.align)
+        f.setAlignment(aligns[p.align]);
+    if (p.li)
+        f.setLeftMargin(p.li / twipsPerPixel);
+    if (p.ri)
+        f.setRightMargin(p.ri / twipsPerPixel);
+    if (p.fi)
+        f.setTextIndent(p.fi / twipsPerPixel);
+    if (p.sb)
+        f.setTopMargin(p.sb / twipsPerPixel);
+    if (p.sa)
+        f.setBottomMargin(p.sa / twipsPerPixel);
+    if (p.sl && !(p.slmult && p.sl == 240)) {
+        if (p.slmult)
+            f.setLineHeight(qAbs(p.sl) * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+        else if (p.sl > 0)
+            f.setLineHeight(p.sl / twipsPerPixel, QTextBlockFormat::MinimumHeight);
+        else
+            f.setLineHeight(-p.sl / twipsPerPixel, QTextBlockFormat::FixedHeight);
+    }
+    if (!p.tabs.isEmpty())
+        f.setTabPositions(p.tabs);
+    return f;
+}
+
+} // namespace rtf

@@ -1,0 +1,40 @@
+#pragma once
+// What reading or writing RTF could not keep, as flags. The engine only
+// says which kinds of content were lost; the user interface turns them into
+// words for the question before a save and for the load warning.
+
+#include <QFlags>
+
+namespace rtf {
+
+enum class Loss : unsigned {
+    // found while reading
+    StyleSheet = 1u << 0,          // style sheet (the formatting itself is kept)
+    EmbeddedObjects = 1u << 1,     // \object: only its picture is kept
+    PageBreaks = 1u << 2,          // \page and \sect, read as paragraph breaks
+    ParagraphBorders = 1u << 3,    // borders and shading of paragraphs
+    Columns = 1u << 4,             // text in more than one column
+    MergedCellsRead = 1u << 5,     // merged table cells (their text is kept)
+    LongTablesSplit = 1u << 6,     // tables longer than maxRowsPerTable, split
+    TablesAsText = 1u << 7,        // tables past maxTables, read as text
+    // found while writing
+    NestedTables = 1u << 16,
+    MergedCells = 1u << 17,
+    TextFrames = 1u << 18,
+    AutomaticLists = 1u << 19,
+    ParagraphBackgrounds = 1u << 20,
+    Overline = 1u << 21,
+    LetterSpacing = 1u << 22,
+    ImagesWithoutData = 1u << 23,
+};
+Q_DECLARE_FLAGS(Losses, Loss)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Losses)
+
+// Bounds of the reader that the names of the losses mention.
+// Tables beyond this many become text: the text document's bookkeeping of
+// tables costs time that grows with the square of their number.
+constexpr int maxTables = 2000;
+// Rows beyond this many go on in a new table.
+constexpr int maxRowsPerTable = 1000;
+
+} // namespace rtf

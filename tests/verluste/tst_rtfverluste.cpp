@@ -1,0 +1,89 @@
+// The words a user reads for what an RTF file loses: every kind of loss has
+// its German name, the names come in a fixed order, and none is repeated.
+
+#include "RtfVerluste.h"
+
+#include <QSet>
+#include <QtTest>
+
+using rtf::Loss;
+using rtf::Losses;
+
+Q_DECLARE_METATYPE(rtf::Losses)
+
+class TestRtfVerluste : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void namen_data();
+    void namen();
+    void jedeArtHatEinenEigenenNamen();
+};
+
+void TestRtfVerluste::namen_data()
+{
+    QTest::addColumn<Losses>("verluste");
+    QTest::addColumn<QStringList>("namen");
+
+    QTest::addRow("nichts") << Losses() << QStringList();
+    QTest::addRow("Formatvorlagen") << Losses(Loss::StyleSheet)
+                                    << QStringList{QStringLiteral("Formatvorlagen (die Formatierung selbst bleibt erhalten)")};
+    QTest::addRow("Objekte") << Losses(Loss::EmbeddedObjects)
+                             << QStringList{QStringLiteral("Eingebettete Objekte (nur ihr Bild bleibt erhalten)")};
+    QTest::addRow("Umbrüche") << Losses(Loss::PageBreaks)
+                              << QStringList{QStringLiteral("Seiten- und Abschnittsumbrüche (als Absatzwechsel übernommen)")};
+    QTest::addRow("Absatzrahmen") << Losses(Loss::ParagraphBorders)
+                                  << QStringList{QStringLiteral("Rahmenlinien und Schattierungen von Absätzen")};
+    QTest::addRow("Spalten") << Losses(Loss::Columns) << QStringList{QStringLiteral("Mehrspaltiger Satz")};
+    QTest::addRow("verbunden gelesen") << Losses(Loss::MergedCellsRead)
+                                       << QStringList{QStringLiteral("Verbundene Tabellenzellen (ihr Text bleibt erhalten)")};
+    QTest::addRow("lange Tabellen") << Losses(Loss::LongTablesSplit)
+                                    << QStringList{QStringLiteral("Sehr lange Tabellen (in Teile zu 1000 Zeilen geteilt)")};
+    QTest::addRow("viele Tabellen") << Losses(Loss::TablesAsText)
+                                    << QStringList{QStringLiteral("Tabellen nach der 2000. (als Text mit Tabulatoren übernommen)")};
+    QTest::addRow("verschachtelt") << Losses(Loss::NestedTables)
+                                   << QStringList{QStringLiteral("Verschachtelte Tabellen (ihr Text bleibt erhalten)")};
+    QTest::addRow("verbunden geschrieben") << Losses(Loss::MergedCells)
+                                           << QStringList{QStringLiteral("Verbundene Tabellenzellen")};
+    QTest::addRow("Textrahmen") << Losses(Loss::TextFrames)
+                                << QStringList{QStringLiteral("Textrahmen (ihr Text bleibt erhalten)")};
+    QTest::addRow("Aufzählungen") << Losses(Loss::AutomaticLists)
+                                  << QStringList{QStringLiteral("Automatische Aufzählungen (die Zeichen bleiben als Text)")};
+    QTest::addRow("Hintergründe") << Losses(Loss::ParagraphBackgrounds) << QStringList{QStringLiteral("Absatzhintergründe")};
+    QTest::addRow("Überstreichung") << Losses(Loss::Overline) << QStringList{QStringLiteral("Überstreichungen")};
+    QTest::addRow("Abstände") << Losses(Loss::LetterSpacing) << QStringList{QStringLiteral("Zeichen- und Wortabstände")};
+    QTest::addRow("Bilder") << Losses(Loss::ImagesWithoutData) << QStringList{QStringLiteral("Bilder ohne Bilddaten")};
+    // Several at once: in the order of the kinds, whatever order they were found in.
+    QTest::addRow("mehrere") << (Loss::Overline | Loss::StyleSheet | Loss::Columns)
+                             << QStringList{QStringLiteral("Formatvorlagen (die Formatierung selbst bleibt erhalten)"),
+                                            QStringLiteral("Mehrspaltiger Satz"), QStringLiteral("Überstreichungen")};
+}
+
+void TestRtfVerluste::namen()
+{
+    QFETCH(Losses, verluste);
+    QFETCH(QStringList, namen);
+    QCOMPARE(rtfVerlustNamen(verluste), namen);
+}
+
+void TestRtfVerluste::jedeArtHatEinenEigenenNamen()
+{
+    // Two kinds of loss never share a name: the question would merge them.
+    const QStringList alle = rtfVerlustNamen(Losses::fromInt(~0u));
+    QSet<QString> gesehen;
+    int arten = 0;
+    for (unsigned bit = 1; bit != 0; bit <<= 1) {
+        const QStringList einer = rtfVerlustNamen(Losses::fromInt(bit));
+        QVERIFY(einer.size() <= 1);
+        if (einer.isEmpty())
+            continue;
+        ++arten;
+        QVERIFY2(!gesehen.contains(einer.first()), qPrintable(einer.first()));
+        gesehen.insert(einer.first());
+    }
+    QCOMPARE(alle.size(), arten);
+}
+
+QTEST_APPLESS_MAIN(TestRtfVerluste)
+#include "tst_rtfverluste.moc"

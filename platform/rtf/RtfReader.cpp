@@ -82,6 +82,14 @@ private:
     void flushBytes();
     void prepareContent() { m_tables.prepare(g().p.intbl); }
     void paragraphBreak();
+    QTextBlockFormat paragraphFormat(const ParaProps &p)
+    {
+        QTextBlockFormat f = blockFormat(p);
+        if (m_pageBreakBefore)
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        m_pageBreakBefore = false;
+        return f;
+    }
     void insertKept(int property, const QVariant &value);
     void insertKeptFormat(QTextCharFormat fmt);
     void endCell();
@@ -105,7 +113,7 @@ private:
     Picture m_pict;
     ParagraphNumbering m_numbering;
     TextOutput m_out{m_doc, m_stack, m_fonts, m_colours, m_fields};
-    TableBuilder m_tables{m_out, m_losses};
+    TableBuilder m_tables{m_out, m_losses, m_colours};
 
     int m_skipUnits = 0;
     QByteArray m_dbcs;
@@ -116,6 +124,7 @@ private:
     int m_footnotes = 0;
     bool m_paraHasContent = false;  // the current paragraph has text already
     bool m_paraHasMarker = false;   // a \listtext or \pntext was in it
+    bool m_pageBreakBefore = false; // the current paragraph follows a \page
 
     QByteArray m_docGroups;
     QByteArray m_pageLayout;
@@ -220,7 +229,7 @@ RtfReadResult Reader::run()
     m_out.flush();
     if (m_tables.active())
         m_tables.close();
-    cursor.setBlockFormat(blockFormat(m_finalPara));
+    cursor.setBlockFormat(paragraphFormat(m_finalPara));
     cursor.endEditBlock();
 
     QTextFrameFormat root = m_doc.rootFrame()->frameFormat();
@@ -602,8 +611,16 @@ bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
         if (grp.dest == DestKind::None)
             insertFootnoteMark();
         return true;
-    case Cw::Sect:
     case Cw::Page:
+        // A page break ends the paragraph; the next one starts a page.
+        flushBytes();
+        if (grp.dest != DestKind::None)
+            return true;
+        paragraphBreak();
+        if (!grp.c.hidden)
+            m_pageBreakBefore = true;
+        return true;
+    case Cw::Sect:
         if (grp.dest == DestKind::None)
             m_losses |= Loss::PageBreaks;
         [[fallthrough]];
@@ -647,6 +664,22 @@ bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
     case Cw::Border:
     case Cw::Shading:
         m_losses |= Loss::ParagraphBorders;
+        m_tables.definitionWord(info.id, t.text, t.param);
+        return true;
+    case Cw::ClBrdrT:
+    case Cw::ClBrdrB:
+    case Cw::ClBrdrL:
+    case Cw::ClBrdrR:
+    case Cw::RowBorder:
+    case Cw::BrdrStyle:
+    case Cw::BrdrW:
+    case Cw::BrdrCf:
+    case Cw::ClCbPat:
+    case Cw::ClVertAlT:
+    case Cw::ClVertAlC:
+    case Cw::ClVertAlB:
+    case Cw::Trrh:
+        m_tables.definitionWord(info.id, t.text, t.param);
         return true;
     case Cw::Columns:
         if (t.param > 1)
@@ -920,7 +953,9 @@ void Reader::hexByte(unsigned char b)
     }
     flushBytes();
     const char16_t ch = m_codePages.singleByteTable(cp)[b];
-    if (b < 0x20 && b != '\t')
+    // Control characters are text too (a writer keeps them this way); a
+    // line feed or carriage return alone means nothing in RTF.
+    if (b == 0 || b == '\n' || b == '\r')
         return;
     appendChar(ch);
 }
@@ -1023,7 +1058,11 @@ void Reader::paragraphBreak()
     prepareContent();
     m_out.flush();
     QTextCursor &cursor = m_out.cursor();
-    cursor.setBlockFormat(blockFormat(grp.p));
+    cursor.setBlockFormat(paragraphFormat(grp.p));
+    // An empty paragraph keeps the formatting of its mark, which gives the
+    // blank line its height.
+    if (cursor.block().length() == 1)
+        cursor.setBlockCharFormat(m_out.charFormat(grp.c));
     cursor.insertBlock(QTextBlockFormat(), m_out.charFormat(grp.c));
     m_paraHasContent = false;
     m_paraHasMarker = false;

@@ -1,14 +1,136 @@
 #include "RtfTableBuilder.h"
 
+#include "RtfKept.h"
+
 #include <QTextBlock>
 #include <QTextTable>
 
 namespace rtf {
 
+void TableBuilder::rowDefinition()
+{
+    m_cellx.clear();
+    m_cells.clear();
+    m_nextCell = CellDefinition{};
+    m_side = -1;
+    m_rowHeight = 0;
+}
+
 void TableBuilder::cellBoundary(int twips)
 {
-    if (m_cellx.size() < 4096)
+    if (m_cellx.size() < 4096) {
         m_cellx.push_back(twips);
+        m_cells.push_back(m_nextCell);
+    }
+    m_nextCell = CellDefinition{};
+    m_side = -1;
+}
+
+namespace {
+
+int borderStyle(std::string_view word)
+{
+    using F = QTextFrameFormat;
+    if (word == "brdrnone" || word == "brdrnil" || word == "brdrtbl")
+        return -1;
+    if (word == "brdrdb")
+        return F::BorderStyle_Double;
+    if (word == "brdrdot")
+        return F::BorderStyle_Dotted;
+    if (word == "brdrdash" || word == "brdrdashsm")
+        return F::BorderStyle_Dashed;
+    if (word == "brdrdashd")
+        return F::BorderStyle_DotDash;
+    if (word == "brdrdashdd")
+        return F::BorderStyle_DotDotDash;
+    if (word == "brdremboss")
+        return F::BorderStyle_Ridge;
+    if (word == "brdrengrave")
+        return F::BorderStyle_Groove;
+    if (word == "brdrinset")
+        return F::BorderStyle_Inset;
+    if (word == "brdroutset")
+        return F::BorderStyle_Outset;
+    return F::BorderStyle_Solid;
+}
+
+} // namespace
+
+void TableBuilder::definitionWord(Cw id, std::string_view word, int param)
+{
+    Border *side = m_side >= 0 ? &m_nextCell.sides[std::size_t(m_side)] : nullptr;
+    switch (id) {
+    case Cw::ClBrdrT: m_side = 0; break;
+    case Cw::ClBrdrL: m_side = 1; break;
+    case Cw::ClBrdrB: m_side = 2; break;
+    case Cw::ClBrdrR: m_side = 3; break;
+    case Cw::RowBorder:
+    case Cw::Border: m_side = -1; break;
+    case Cw::BrdrStyle:
+        if (side)
+            side->style = borderStyle(word);
+        break;
+    case Cw::BrdrW:
+        if (side)
+            side->width = qBound(1, param, 255) / twipsPerPixel;
+        break;
+    case Cw::BrdrCf:
+        if (side)
+            side->colour = qMax(0, param);
+        break;
+    case Cw::ClCbPat: m_nextCell.shading = qMax(0, param); break;
+    case Cw::ClVertAlT: m_nextCell.verticalAlignment = QTextCharFormat::AlignTop; break;
+    case Cw::ClVertAlC: m_nextCell.verticalAlignment = QTextCharFormat::AlignMiddle; break;
+    case Cw::ClVertAlB: m_nextCell.verticalAlignment = QTextCharFormat::AlignBottom; break;
+    case Cw::Trrh: m_rowHeight = qBound(-31680, param, 31680); break;
+    default: break;
+    }
+}
+
+void TableBuilder::applyDefinition(int row, int firstColumn)
+{
+    for (int c = firstColumn; c < m_table->columns(); ++c) {
+        QTextTableCell cell = m_table->cellAt(row, c);
+        if (!cell.isValid())
+            continue;
+        QTextTableCellFormat f;
+        if (std::size_t(c) < m_cells.size()) {
+            const CellDefinition &d = m_cells[std::size_t(c)];
+            static constexpr QTextFormat::Property width[] = {
+                QTextFormat::TableCellTopBorder, QTextFormat::TableCellLeftBorder,
+                QTextFormat::TableCellBottomBorder, QTextFormat::TableCellRightBorder};
+            static constexpr QTextFormat::Property style[] = {
+                QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellLeftBorderStyle,
+                QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellRightBorderStyle};
+            static constexpr QTextFormat::Property brush[] = {
+                QTextFormat::TableCellTopBorderBrush, QTextFormat::TableCellLeftBorderBrush,
+                QTextFormat::TableCellBottomBorderBrush, QTextFormat::TableCellRightBorderBrush};
+            for (std::size_t s = 0; s < 4; ++s) {
+                const Border &b = d.sides[s];
+                if (b.style < 0) {
+                    f.setProperty(width[s], 0.0);
+                    f.setProperty(style[s], int(QTextFrameFormat::BorderStyle_None));
+                    continue;
+                }
+                f.setProperty(width[s], b.width);
+                f.setProperty(style[s], b.style);
+                const QColor colour = m_colours.at(b.colour);
+                f.setProperty(brush[s], QBrush(colour.isValid() ? colour : QColor(Qt::black)));
+            }
+            if (const QColor shade = m_colours.at(d.shading); shade.isValid())
+                f.setBackground(shade);
+            if (d.verticalAlignment >= 0)
+                f.setVerticalAlignment(QTextCharFormat::VerticalAlignment(d.verticalAlignment));
+        } else {
+            for (QTextFormat::Property p : {QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellLeftBorderStyle,
+                                            QTextFormat::TableCellBottomBorderStyle,
+                                            QTextFormat::TableCellRightBorderStyle})
+                f.setProperty(p, int(QTextFrameFormat::BorderStyle_None));
+        }
+        if (m_rowHeight != 0)
+            f.setProperty(RowHeight, m_rowHeight);
+        cell.setFormat(f);
+    }
 }
 
 void TableBuilder::prepare(bool inTable)
@@ -40,13 +162,17 @@ void TableBuilder::prepare(bool inTable)
         m_col = 0;
         m_rowEnded = false;
         m_cellEnded = false;
+        applyDefinition(m_row, 0);
         cursor = m_table->cellAt(m_row, 0).firstCursorPosition();
         return;
     }
     if (m_cellEnded) {
         m_out.flush();
-        if (m_col >= m_table->columns())
+        if (m_col >= m_table->columns()) {
             m_table->appendColumns(1);
+            for (int r = 0; r <= m_row; ++r)
+                applyDefinition(r, m_table->columns() - 1);
+        }
         m_cellEnded = false;
         cursor = m_table->cellAt(m_row, m_col).firstCursorPosition();
     }
@@ -57,8 +183,10 @@ void TableBuilder::open()
     m_out.flush();
     QTextCursor &cursor = m_out.cursor();
     const int columns = qBound(1, int(m_cellx.size()), 4096);
+    // The lines are the cells' own, as the file gives them: none where it
+    // gives none.
     QTextTableFormat fmt;
-    fmt.setBorder(1);
+    fmt.setBorder(0);
     fmt.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     fmt.setCellPadding(3);
     fmt.setCellSpacing(0);
@@ -87,6 +215,7 @@ void TableBuilder::open()
     m_col = 0;
     m_rowEnded = false;
     m_cellEnded = false;
+    applyDefinition(0, 0);
     cursor = m_table->cellAt(0, 0).firstCursorPosition();
 }
 

@@ -4,10 +4,13 @@
 // is opened by the first content of a paragraph in a table and closed by
 // the first content after its last row that is not in a table.
 
+#include "RtfColourTable.h"
 #include "RtfFormatState.h"
 #include "RtfLoss.h"
 #include "RtfTextOutput.h"
 
+#include <array>
+#include <string_view>
 #include <vector>
 
 class QTextTable;
@@ -17,11 +20,20 @@ namespace rtf {
 class TableBuilder
 {
 public:
-    TableBuilder(TextOutput &out, Losses &losses) : m_out(out), m_losses(losses) {}
+    TableBuilder(TextOutput &out, Losses &losses, const ColourTable &colours)
+        : m_out(out), m_losses(losses), m_colours(colours)
+    {
+    }
 
-    // The row definition: \trowd starts it, each \cellx adds a cell.
-    void rowDefinition() { m_cellx.clear(); }
+    // The row definition: \trowd starts it, each \cellx adds a cell with
+    // the cell properties read since the one before.
+    void rowDefinition();
     void cellBoundary(int twips);
+    // A word of a cell's or row's definition (\clbrdrt \brdrs \brdrw10
+    // \brdrcf1 \clcbpat2 \clvertalc \trrh300 ...). A paragraph's or row's
+    // own border words (\brdrt, \trbrdrt) end a cell border, so that the
+    // \brdr words after them are not taken for the cell's.
+    void definitionWord(Cw id, std::string_view word, int param);
 
     // Moves into, through or out of a table as the paragraph's \intbl asks,
     // before content is added.
@@ -37,9 +49,27 @@ public:
 
 private:
     void open();
+    // Gives the cells of row `row` the properties their definition has.
+    void applyDefinition(int row, int firstColumn);
+
+    struct Border {
+        double width = 1;   // pixels
+        int style = -1;     // QTextFrameFormat::BorderStyle; -1 when the side has none
+        int colour = 0;
+    };
+    struct CellDefinition {
+        std::array<Border, 4> sides;  // top, left, bottom, right
+        int shading = 0;
+        int verticalAlignment = -1;   // QTextCharFormat::VerticalAlignment
+    };
 
     TextOutput &m_out;
     Losses &m_losses;
+    const ColourTable &m_colours;
+    std::vector<CellDefinition> m_cells;
+    CellDefinition m_nextCell;
+    int m_side = -1;        // the side whose border \brdr words describe
+    int m_rowHeight = 0;
     QTextTable *m_table = nullptr;
     int m_row = 0, m_col = 0;
     bool m_rowEnded = false;

@@ -1,5 +1,7 @@
 #include "ReaderView.h"
 
+#include "RtfCodePages.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -14,6 +16,7 @@ using Flags = std::array<std::optional<bool>, ReaderView::EmphasisCount>;
 struct Element {
     QString tag;
     std::array<bool, ReaderView::EmphasisCount> on{};
+    QString face; // the font, where a symbol font's private-use characters mean something
 };
 
 const QSet<QString> &voidTags()
@@ -273,8 +276,16 @@ private:
             endTag(QStringLiteral("p"), true); // a paragraph left open ends here
         Element e;
         e.tag = name;
-        if (!m_open.isEmpty())
+        if (!m_open.isEmpty()) {
             e.on = m_open.last().on;
+            e.face = m_open.last().face;
+        }
+        QString face = attrs.value(QStringLiteral("face"));
+        for (const auto &[prop, value] : declarations(attrs.value(QStringLiteral("style"))))
+            if (prop == QLatin1String("font-family"))
+                face = value;
+        if (!face.isEmpty())
+            e.face = face.section(u',', 0, 0).remove(u'"').remove(u'\'').trimmed();
         auto apply = [&e](const Flags &f) {
             for (size_t k = 0; k < f.size(); ++k)
                 if (f[k])
@@ -342,7 +353,14 @@ private:
     {
         const std::array<bool, ReaderView::EmphasisCount> on =
             m_open.isEmpty() ? std::array<bool, ReaderView::EmphasisCount>{} : m_open.last().on;
-        for (const QChar ch : s) {
+        // LibreOffice writes a character of a symbol font as U+F0xx, the
+        // font's own byte xx; a reader sees the symbol it draws there.
+        int symbolCodePage = rtf::codePageForFontName(m_open.isEmpty() ? QString() : m_open.last().face);
+        if (!rtf::isSymbolCodePage(symbolCodePage) || symbolCodePage == rtf::privateSymbolCodePage)
+            symbolCodePage = rtf::symbolCodePage;
+        for (QChar ch : s) {
+            if (ch.unicode() >= 0xF020 && ch.unicode() <= 0xF0FF)
+                ch = QChar(m_codePages.singleByteTable(symbolCodePage)[ch.unicode() - 0xF000]);
             if (ch.isSpace()) {
                 endWord();
                 continue;
@@ -368,6 +386,7 @@ private:
     QStringList m_lists;
     QString m_word;
     int m_skip = 0;
+    rtf::CodePages m_codePages;
 };
 
 // Words of `of` that `in` lacks (with repetitions), in their order in `of`.

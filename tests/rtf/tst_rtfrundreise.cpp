@@ -127,6 +127,10 @@ void TestRtfRundreise::readerViewOfLibreOfficeHtml_data()
         << head + "<ol><li><p>eins</p><li><p>zwei</p><ul><li><p>drei</p></ul></ol><ol type=\"a\"><ol type=\"i\">"
                   "<li><p>vier</p></ol></ol></body></html>"
         << "eins zwei drei vier" << "" << "1 ol 1,1 ol 1,2 ul,2 ol i" << "0 0 0 0 0";
+    QTest::addRow("a symbol font's private-use characters are its symbols")
+        << head + "<p><font face=\"Symbol, serif\">&#xf061;&#xf062;</font> <span style=\"font-family: Wingdings\">"
+                  "&#xf0fc;</span> &#xf0b7;</p></body></html>"
+        << "αβ ✓ •" << "" << "" << "0 0 0 0 0";
 }
 
 void TestRtfRundreise::readerViewOfLibreOfficeHtml()
@@ -200,8 +204,13 @@ void TestRtfRundreise::corpusReadsTheSameAfterSaving()
 {
     const QString folder = corpusFolder();
     PAGOLIN_REQUIRE_CORPUS(folder);
-    const QStringList files = corpusFiles(folder);
+    QStringList files = corpusFiles(folder);
     QVERIFY(files.size() > 100);
+    // For a closer look at a few files: PAGOLIN_KORPUS_AUSWAHL, a regular
+    // expression their paths must match.
+    const QString only = qEnvironmentVariable("PAGOLIN_KORPUS_AUSWAHL");
+    if (!only.isEmpty())
+        files = files.filter(QRegularExpression(only));
     // PAGOLIN_KONVERTER measures another build's converter (a figure before
     // and after a change).
     const QString converter = qEnvironmentVariableIsEmpty("PAGOLIN_KONVERTER")
@@ -276,7 +285,7 @@ void TestRtfRundreise::corpusReadsTheSameAfterSaving()
     }
     const double figure = judged ? 100.0 * same / judged : 0;
     qInfo("Liest sich nach dem Speichern gleich: %d von %d Dateien (%.1f %%)", same, judged, figure);
-    QVERIFY(judged > 100);
+    QVERIFY(judged > (only.isEmpty() ? 100 : 0));
     QVERIFY2(losing.isEmpty(), qPrintable(QStringLiteral("Text verloren: ") + losing.join(u' ')));
     QVERIFY2(figure >= sameFilesAtLeast, qPrintable(QString::number(figure, 'f', 1) + QStringLiteral(" %")));
 }

@@ -352,6 +352,8 @@ const Entry entries[] = {
     {"clvertalb", flag(Cw::ClVertAlB)},
     {"trrh", value(Cw::Trrh)},
 
+    {"ls", value(Cw::Ls)},
+    {"ilvl", value(Cw::Ilvl)},
     {"caps", toggle(Cw::Caps)},
     {"scaps", toggle(Cw::SCaps)},
     {"pagebb", toggle(Cw::PageBreakBefore)},

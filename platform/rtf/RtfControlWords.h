@@ -69,7 +69,7 @@ enum class Cw : std::uint16_t {
     ClBrdrT, ClBrdrB, ClBrdrL, ClBrdrR, RowBorder, BrdrStyle, BrdrW, BrdrCf, ClCbPat,
     ClVertAlT, ClVertAlC, ClVertAlB, Trrh,
     // characters and paragraphs
-    Caps, SCaps, PageBreakBefore, TlDot, TlHyph, TlUl, TlTh, TlEq
+    Caps, SCaps, PageBreakBefore, Ls, Ilvl, TlDot, TlHyph, TlUl, TlTh, TlEq
 };
 
 struct WordInfo {

@@ -12,7 +12,7 @@ std::size_t CharPropsHash::operator()(const CharProps &c) const noexcept
     h ^= std::size_t(c.size) * 7919u + std::size_t(c.fg) * 131u + std::size_t(c.bg) * 31u;
     h ^= std::size_t(c.field + 1) * 2654435761u;
     h ^= (std::size_t(c.vertical + 1) << 1) | (c.bold << 3) | (c.italic << 4) | (c.underline << 5)
-        | (c.strike << 6) | (c.hidden << 7) | (std::size_t(c.caps) << 8);
+        | (c.strike << 6) | (c.hidden << 7) | (std::size_t(c.caps) << 8) | (std::size_t(c.marker) << 10);
     return h;
 }
 
@@ -22,8 +22,10 @@ bool applyFormatWord(CharProps &c, ParaProps &p, Cw id, bool hasParam, int param
     switch (id) {
     case Cw::Plain: {
         const int field = c.field;
+        const bool marker = c.marker;
         c = CharProps{};
         c.field = field;
+        c.marker = marker;
         return true;
     }
     case Cw::B: c.bold = on; return true;
@@ -37,6 +39,8 @@ bool applyFormatWord(CharProps &c, ParaProps &p, Cw id, bool hasParam, int param
     case Cw::Caps: c.caps = on ? 1 : 0; return true;
     case Cw::SCaps: c.caps = on ? 2 : 0; return true;
     case Cw::PageBreakBefore: p.pageBreakBefore = on; return true;
+    case Cw::Ls: p.ls = qBound(0, param, 1000000); return true;
+    case Cw::Ilvl: p.ilvl = qBound(0, param, 8); return true;
     case Cw::TlDot: p.tabLeader = u'.'; return true;
     case Cw::TlHyph: p.tabLeader = u'-'; return true;
     case Cw::TlUl: p.tabLeader = u'_'; return true;

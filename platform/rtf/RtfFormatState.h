@@ -28,6 +28,7 @@ struct CharProps {
     bool underline = false;
     bool strike = false;
     bool hidden = false;
+    bool marker = false; // the text of a list item's number (\listtext)
     bool operator==(const CharProps &) const = default;
 };
 
@@ -44,6 +45,8 @@ struct ParaProps {
     int tabKind = 0;     // kind of the next \tx: 0 left, 1 right, 2 centre, 3 decimal
     char16_t tabLeader = u' '; // leader of the next \tx (see TabLeaders)
     bool pageBreakBefore = false;
+    int ls = 0;          // list (\ls), 0 for none
+    int ilvl = 0;        // level in the list
     QList<QTextOption::Tab> tabs;
     QString tabLeaders;  // one per tab, as TabLeaders keeps them
     bool operator==(const ParaProps &) const = default;

@@ -50,7 +50,11 @@ enum KeptProperty : int {
     // List format: the RTF list the list was read from (\ls, int) and its
     // level in that list (\ilvl, int), so the list is written back as one.
     ListNumber,
-    ListLevel
+    ListLevel,
+    // Character format of the reader's own: text of a list item's number as
+    // the file gives it for readers without lists (bool); the reader removes
+    // it where the paragraph is an item of a list it shows.
+    ListMarkerText
 };
 
 // Object type of the invisible U+FFFC that carries a kept group.

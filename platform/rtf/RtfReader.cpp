@@ -7,6 +7,7 @@
 #include "RtfFontTable.h"
 #include "RtfFormatState.h"
 #include "RtfKept.h"
+#include "RtfListTable.h"
 #include "RtfLists.h"
 #include "RtfPictures.h"
 #include "RtfStyleSheet.h"
@@ -14,11 +15,15 @@
 #include "RtfTextOutput.h"
 #include "RtfTokenizer.h"
 
+#include <QPointer>
 #include <QSet>
+#include <QTextBlock>
+#include <QTextList>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QUrl>
 
+#include <map>
 #include <vector>
 
 using namespace rtf;
@@ -94,6 +99,7 @@ private:
     void insertKeptFormat(QTextCharFormat fmt);
     void endCell();
     void endRow();
+    void listItem(const ParaProps &p);
 
     const QByteArray &m_bytes;
     RtfTokenizer m_tok;
@@ -125,6 +131,8 @@ private:
     bool m_paraHasContent = false;  // the current paragraph has text already
     bool m_paraHasMarker = false;   // a \listtext or \pntext was in it
     bool m_pageBreakBefore = false; // the current paragraph follows a \page
+    ListTable m_listTable;
+    std::map<std::pair<int, int>, QPointer<QTextList>> m_lists; // by \ls and \ilvl
 
     QByteArray m_docGroups;
     QByteArray m_pageLayout;
@@ -230,6 +238,9 @@ RtfReadResult Reader::run()
     if (m_tables.active())
         m_tables.close();
     cursor.setBlockFormat(paragraphFormat(m_finalPara));
+    // The empty paragraph after the file's last paragraph mark is no item.
+    if (cursor.block().length() > 1)
+        listItem(m_finalPara);
     cursor.endEditBlock();
 
     QTextFrameFormat root = m_doc.rootFrame()->frameFormat();
@@ -418,6 +429,8 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
         if (kind == DestKind::KeepDocument) {
             m_docGroups += raw;
             m_docGroups += "\r\n";
+            if (raw.left(64).contains("\\listtable") || raw.left(64).contains("\\listoverridetable"))
+                m_listTable.read(raw);
         } else if (kind == DestKind::KeepInline) {
             insertKept(InlineGroup, raw);
         }
@@ -440,6 +453,7 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
             grp.c.field = grp.field;
         if (info.id == Cw::ListText || info.id == Cw::PnText) {
             grp.listText = true;
+            grp.c.marker = info.id == Cw::ListText;
             m_paraHasMarker = true;
         }
         if (info.id == Cw::Object)
@@ -639,6 +653,8 @@ bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
         endRow();
         return true;
     case Cw::NestCell:
+        // A table inside a cell is read as paragraphs of the cell.
+        m_losses |= Loss::NestedTables;
         flushBytes();
         paragraphBreak();
         return true;
@@ -686,7 +702,7 @@ bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
             m_losses |= Loss::Columns;
         return true;
     case Cw::MergedCell:
-        m_losses |= Loss::MergedCellsRead;
+        m_tables.definitionWord(info.id, t.text, t.param);
         return true;
     default:
         return false;
@@ -1031,6 +1047,48 @@ void Reader::endCell()
         return;
     }
     m_tables.endCell(g().p.intbl, g().p);
+    listItem(g().p);
+}
+
+// A paragraph with \ls becomes an item of its list, without the number
+// text the file gives for readers without lists. The list indents the
+// paragraph by its level; the paragraph's own indent is what the file
+// gives beyond that.
+void Reader::listItem(const ParaProps &p)
+{
+    if (p.ls <= 0 || (!m_stack.empty() && g().c.hidden))
+        return;
+    QTextCursor &cursor = m_out.cursor();
+    const QTextBlock block = cursor.block();
+    if (block.textList())
+        return;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd();) {
+        const QTextFragment fr = it.fragment();
+        ++it;
+        if (fr.charFormat().hasProperty(ListMarkerText)) {
+            QTextCursor marker(cursor);
+            marker.setPosition(fr.position());
+            marker.setPosition(fr.position() + fr.length(), QTextCursor::KeepAnchor);
+            marker.removeSelectedText();
+            it = block.begin(); // the fragments changed
+        }
+    }
+    const QTextListFormat format = m_listTable.format(p.ls, p.ilvl, [this, &p](int level) {
+        const auto it = m_lists.find(std::pair(p.ls, level));
+        return it != m_lists.end() && it->second ? it->second->count() : 0;
+    });
+    QTextBlockFormat bf = block.blockFormat();
+    bf.setLeftMargin(qMax(0.0, bf.leftMargin() - format.indent() * m_doc.indentWidth()));
+    bf.setTextIndent(0);
+    cursor.setBlockFormat(bf);
+    QPointer<QTextList> &list = m_lists[std::pair(p.ls, p.ilvl)];
+    if (list)
+        list->add(cursor.block());
+    else
+        list = cursor.createList(format);
+    // The levels below start counting again after an item of this level.
+    for (auto it = m_lists.upper_bound(std::pair(p.ls, p.ilvl)); it != m_lists.end() && it->first.first == p.ls;)
+        it = m_lists.erase(it);
 }
 
 void Reader::endRow()
@@ -1059,6 +1117,7 @@ void Reader::paragraphBreak()
     m_out.flush();
     QTextCursor &cursor = m_out.cursor();
     cursor.setBlockFormat(paragraphFormat(grp.p));
+    listItem(grp.p);
     // An empty paragraph keeps the formatting of its mark, which gives the
     // blank line its height.
     if (cursor.block().length() == 1)

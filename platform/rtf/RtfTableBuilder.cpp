@@ -83,6 +83,10 @@ void TableBuilder::definitionWord(Cw id, std::string_view word, int param)
     case Cw::ClVertAlC: m_nextCell.verticalAlignment = QTextCharFormat::AlignMiddle; break;
     case Cw::ClVertAlB: m_nextCell.verticalAlignment = QTextCharFormat::AlignBottom; break;
     case Cw::Trrh: m_rowHeight = qBound(-31680, param, 31680); break;
+    case Cw::MergedCell:
+        // Merged cells are shown apart, each with its text.
+        m_losses |= Loss::MergedCellsRead;
+        break;
     default: break;
     }
 }
@@ -170,8 +174,14 @@ void TableBuilder::prepare(bool inTable)
         m_out.flush();
         if (m_col >= m_table->columns()) {
             m_table->appendColumns(1);
-            for (int r = 0; r <= m_row; ++r)
-                applyDefinition(r, m_table->columns() - 1);
+            const int added = m_table->columns() - 1;
+            applyDefinition(m_row, added);
+            // The rows before have no cell there: their last cell goes on.
+            for (int r = 0; r < m_row; ++r) {
+                const QTextTableCell last = m_table->cellAt(r, added - 1);
+                if (last.isValid() && last.row() == r)
+                    merge(r, last.column(), last.rowSpan(), added - last.column() + 1);
+            }
         }
         m_cellEnded = false;
         cursor = m_table->cellAt(m_row, m_col).firstCursorPosition();
@@ -237,9 +247,60 @@ void TableBuilder::endCell(bool inTable, const ParaProps &p)
     m_cellEnded = true;
 }
 
+// Merges cells; the empty paragraphs of the cells merged into the first
+// are not kept (their text, where they have any, is).
+void TableBuilder::merge(int row, int column, int rows, int columns)
+{
+    m_table->mergeCells(row, column, rows, columns);
+    const QTextTableCell cell = m_table->cellAt(row, column);
+    for (int guard = 0; guard < rows * columns; ++guard) {
+        QTextCursor last = cell.lastCursorPosition();
+        const QTextBlock block = last.block();
+        if (block.length() != 1 || block == cell.firstCursorPosition().block())
+            break;
+        last.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        const QTextBlockFormat kept = last.block().blockFormat();
+        last.removeSelectedText();
+        last.setBlockFormat(kept);
+    }
+}
+
+void TableBuilder::mergeRow()
+{
+    const int columns = m_table->columns();
+    const int used = qMin(qMax(m_col, int(m_cells.size())), columns);
+    // A row with fewer cells than the table: its last cell goes on to the
+    // table's right edge, as word processors show such a row.
+    if (used > 0 && used < columns) {
+        const QTextTableCell last = m_table->cellAt(m_row, used - 1);
+        if (last.row() == m_row)
+            merge(m_row, last.column(), 1, columns - last.column());
+    }
+    for (int c = 0; c < int(m_cells.size()) && c < columns; ++c) {
+        const CellDefinition &d = m_cells[std::size_t(c)];
+        if (d.across == 'f') {
+            int n = 1;
+            while (c + n < int(m_cells.size()) && c + n < columns && m_cells[std::size_t(c + n)].across == 'm')
+                ++n;
+            const QTextTableCell cell = m_table->cellAt(m_row, c);
+            if (n > 1 && cell.row() == m_row && cell.column() == c)
+                merge(m_row, c, 1, qMax(n, cell.columnSpan()));
+        }
+        if (d.down == 'm' && m_row > 0) {
+            const QTextTableCell above = m_table->cellAt(m_row - 1, c);
+            const QTextTableCell here = m_table->cellAt(m_row, c);
+            if (above.isValid() && here.isValid() && above.column() == c && here.column() == c
+                && here.row() == m_row && above.columnSpan() == here.columnSpan())
+                merge(above.row(), c, m_row - above.row() + 1, above.columnSpan());
+        }
+    }
+}
+
 void TableBuilder::endRow()
 {
     m_out.flush();
+    if (m_table && !m_rowEnded)
+        mergeRow();
     m_rowEnded = true;
     m_cellEnded = false;
 }

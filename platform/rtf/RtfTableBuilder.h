@@ -61,7 +61,13 @@ private:
         std::array<Border, 4> sides;  // top, left, bottom, right
         int shading = 0;
         int verticalAlignment = -1;   // QTextCharFormat::VerticalAlignment
+        char across = 0;              // \clmgf 'f', \clmrg 'm'
+        char down = 0;                // \clvmgf 'f', \clvmrg 'm'
     };
+    // Merges the cells of the row just ended as its definition says, and
+    // lets its last cell span the columns the row has no cells for.
+    void mergeRow();
+    void merge(int row, int column, int rows, int columns);
 
     TextOutput &m_out;
     Losses &m_losses;

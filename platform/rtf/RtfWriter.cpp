@@ -190,6 +190,13 @@ public:
         }
         newline();
     }
+    // A byte as \'hh, outside text (list level texts).
+    void hexByte(int b)
+    {
+        static const char hex[] = "0123456789abcdef";
+        const char buf[4] = {'\\', '\'', hex[(b >> 4) & 15], hex[b & 15]};
+        symbol(QByteArray(buf, 4));
+    }
     QByteArray &data() { return m_data; }
 
 private:
@@ -421,9 +428,9 @@ void Writer::table(QTextTable *t)
         for (int c = 0; c < t->columns(); ++c) {
             const QTextTableCell cell = t->cellAt(r, c);
             if (!cell.isValid() || cell.column() != c)
-                continue; // covered by a cell to its left
+                continue; // covered by the cell to its left, which is as wide
             if (cell.row() != r) {
-                // Continues the cell above: its text is there.
+                // Covered by the cell above: its text is there.
                 m_out.word("pard");
                 m_out.word("intbl");
                 if (nested)
@@ -750,21 +757,17 @@ void Writer::listTables(Out &head)
             head.open();
             head.word("leveltext");
             if (isBullet(style)) {
-                head.raw("\\'01");
+                head.hexByte(1);
                 head.setEncoding(Out::Encoding::UnicodeBeyondAscii);
                 head.character(bulletOf(style));
             } else {
                 const QString prefix = f.numberPrefix(), suffix = f.hasProperty(QTextFormat::ListNumberSuffix)
                                                                     ? f.numberSuffix()
                                                                     : QStringLiteral(".");
-                static const char hex[] = "0123456789abcdef";
-                const int length = qBound(1, int(prefix.size() + 1 + suffix.size()), 255);
-                const char count[4] = {'\\', '\'', hex[length >> 4], hex[length & 15]};
-                head.raw(QByteArray(count, 4));
+                head.hexByte(qBound(1, int(prefix.size() + 1 + suffix.size()), 255));
                 head.setEncoding(Out::Encoding::UnicodeBeyondAscii);
                 head.text(prefix);
-                const char placeholder[4] = {'\\', '\'', '0', hex[level]};
-                head.raw(QByteArray(placeholder, 4));
+                head.hexByte(int(level));
                 head.text(suffix);
             }
             head.setEncoding(Out::Encoding::Cp1252);
@@ -772,12 +775,8 @@ void Writer::listTables(Out &head)
             head.close();
             head.open();
             head.word("levelnumbers");
-            if (!isBullet(style)) {
-                static const char hex[] = "0123456789abcdef";
-                const int position = qBound(1, int(f.numberPrefix().size() + 1), 255);
-                const char at[4] = {'\\', '\'', hex[position >> 4], hex[position & 15]};
-                head.raw(QByteArray(at, 4));
-            }
+            if (!isBullet(style))
+                head.hexByte(qBound(1, int(f.numberPrefix().size() + 1), 255));
             head.raw(";");
             head.close();
             head.word("fi", -360);
@@ -824,7 +823,9 @@ void Writer::listMarker(const QTextBlock &b, QTextList *list)
         marker = b.begin().fragment().charFormat();
     m_run.reset();
     applyRun(marker);
-    m_out.text(list->itemText(b));
+    const QString number = list->itemText(b);
+    m_out.text(isBullet(list->format().style()) || number.isEmpty() ? QString(QChar(bulletOf(list->format().style())))
+                                                                     : number);
     m_out.word("tab");
     m_out.close();
     m_run = saved;

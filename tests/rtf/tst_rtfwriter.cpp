@@ -474,7 +474,6 @@ void TestRtfWriter::writesWhatOtherReadersKeep()
     // Whatever it holds, the file reads again with the same text.
     QTextDocument again;
     QCOMPARE(readRtf(out, again).status, RtfReadResult::Status::Ok);
-    QEXPECT_FAIL("lists with levels and kinds", "the reader shows list numbers as text yet", Abort);
     QCOMPARE(rtfPlainText(again).remove(u'\n').remove(u'\t'), rtfPlainText(doc).remove(u'\n').remove(u'\t'));
 }
 

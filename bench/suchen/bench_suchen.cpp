@@ -9,8 +9,6 @@
 
 #include "RichEdit.h"
 #include "RtfReader.h"
-#include "SuchMaschine.h"
-#include "TextPuffer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -132,7 +130,7 @@ int main(int argc, char *argv[])
         seite.setText(text);
         warteAufWidget();
         t.start();
-        const ErsetzenErgebnis r = ersetzeAlle(*seite.plainDocument(), QStringLiteral("Pagolin"),
+        const ErsetzenErgebnis r = seite.replaceAll(QStringLiteral("Pagolin"),
                                                QStringLiteral("Tarvek"), genau);
         warteAufWidget();
         const qint64 msErsetzen = t.elapsed();
@@ -148,7 +146,7 @@ int main(int argc, char *argv[])
                     seite.text() == text ? "Text wie vorher" : "FEHLER: Text weicht ab");
 
         t.start();
-        const ErsetzenErgebnis ci = ersetzeAlle(*seite.plainDocument(), QStringLiteral("pagolin"),
+        const ErsetzenErgebnis ci = seite.replaceAll(QStringLiteral("pagolin"),
                                                 QStringLiteral("Tarvek"), SuchOptionen{true, false});
         warteAufWidget();
         std::printf("  ohne Groß/klein, ganzes Wort: %d Treffer, %lld ms\n", ci.anzahl,
@@ -190,13 +188,13 @@ int main(int argc, char *argv[])
         seite.show();
         seite.setText(mitZiel);
         warteAufWidget();
-        // As the window searches: the page's whole text as one view.
+        // As the find command searches: through the page, which searches its own text in place.
         t.start();
-        const int pos = findeText(seite.plainDocument()->ganzerText(), QStringLiteral("Zielwort"), 0,
+        const int pos = seite.find(QStringLiteral("Zielwort"), 0,
                                   seite.textLength(), {});
         const qint64 ms = t.elapsed();
         t.start();
-        const int posCi = findeText(seite.plainDocument()->ganzerText(), QStringLiteral("zielwort"), 0,
+        const int posCi = seite.find(QStringLiteral("zielwort"), 0,
                                     seite.textLength(), {true, false});
         std::printf("Weitersuchen bis kurz vor das Ende, %d MB: %lld ms (ohne Groß/klein, ganzes Wort: %lld ms)%s\n",
                     mbKlar, static_cast<long long>(ms), static_cast<long long>(t.elapsed()),
@@ -216,7 +214,7 @@ int main(int argc, char *argv[])
         seite.takeDocument(doc);
         warteAufWidget();
         t.start();
-        const ErsetzenErgebnis r = ersetzeAlle(*seite.richDocument(), QStringLiteral("Pagolin"),
+        const ErsetzenErgebnis r = seite.replaceAll(QStringLiteral("Pagolin"),
                                                QStringLiteral("Tarvek"), genau);
         warteAufWidget();
         std::printf("Alle ersetzen, RTF-Seite %.1f MB (gelesen in %lld ms): %d Treffer, %lld ms\n",

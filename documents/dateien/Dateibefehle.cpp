@@ -2,7 +2,6 @@
 
 #include "Dateien.h"
 #include "Fehler.h"
-#include "Formatierung.h"
 #include "ImHintergrund.h"
 #include "Ladeanzeige.h"
 #include "Laufwerke.h"
@@ -12,8 +11,6 @@
 #include "RtfVerluste.h"
 #include "RtfWriter.h"
 #include "Seiten.h"
-#include "StatusZeile.h"
-#include "TextPuffer.h"
 
 #include <QFileInfo>
 #include <QTabWidget>
@@ -46,10 +43,9 @@ QString zeichenBeschreibung(char32_t zeichen)
 
 } // namespace
 
-Dateibefehle::Dateibefehle(Seiten &seiten, Dialoge &dialoge, StatusZeile &status, Fenster fenster)
+Dateibefehle::Dateibefehle(Seiten &seiten, Dialoge &dialoge, Fenster fenster)
     : m_seiten(seiten)
     , m_dialoge(dialoge)
-    , m_status(status)
     , m_fenster(std::move(fenster))
 {
 }
@@ -121,8 +117,15 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
             // What the reader could not keep is named before the file is overwritten.
             datei(editor).rtfNichtBehalten = rtfVerlustNamen(ergebnis.losses);
             editor.takeDocument(doc);
-            if (ergebnis.status == RtfReadResult::Status::Damaged)
-                m_dialoge.meldung(MeldungsArt::Warnung, ladeWarnung, Knopf::Ja);
+            // A damaged file, and one where the reader's bounds turned part of
+            // it into text (hostile tables), is named when it is opened.
+            const QStringList begrenzt = rtfVerlustNamen(ergebnis.losses & rtf::boundLosses);
+            if (ergebnis.status == RtfReadResult::Status::Damaged || !begrenzt.isEmpty()) {
+                QString text = ladeWarnung;
+                if (!begrenzt.isEmpty())
+                    text += QStringLiteral("\nNicht vollständig übernommen: %1.").arg(begrenzt.join(QStringLiteral(", ")));
+                m_dialoge.meldung(MeldungsArt::Warnung, text, Knopf::Ja);
+            }
             return;
         }
         delete doc;
@@ -166,60 +169,47 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
         anzeige.melde(erledigt, gesamt, 0.9, 1.0);
     });
     if (!marken.empty())
-        editor.plainDocument()->setzeZeilenMarken(std::move(marken));
+        editor.setLineMarks(std::move(marken));
 }
 
 void Dateibefehle::alsText(RichEdit &editor, Seitendatei &d, const QString &ziel)
 {
     // The page's text goes through the encoder into the file piece by
-    // piece, straight from the page's buffer: no copy of the whole text and
-    // no buffer of the whole file are made. A character the encoding cannot
-    // hold stops the save before the old file is touched.
+    // piece, straight from the editor: a plain page hands out views of its
+    // buffer, so no copy of the whole text and no buffer of the whole file
+    // are made. A character the encoding cannot hold stops the save before
+    // the old file is touched.
     const auto speichere = [&](const TextFormat &format) {
-        TextPuffer *puffer = editor.plainDocument();
-        if (!puffer) {
-            // Object and table marks of a rich page are no characters of the text.
-            QString text = editor.text();
-            text.remove(QChar::ObjectReplacementCharacter);
-            text.remove(QChar(0xFDD0));
-            text.remove(QChar(0xFDD1));
-            speichereDatei(ziel, [&](const Dateiziel &datei) { kodiere(text, {}, format, datei); });
-            return;
-        }
         if (!d.gemischteEnden) {
-            // Views of the buffer a piece at a time: the buffer's gap moves
-            // by at most half a piece, never across the whole text.
-            constexpr int teil = 64 * 1024;
             speichereDatei(ziel, [&](const Dateiziel &datei) {
                 Kodierer kodierer({}, format, datei);
-                for (int pos = 0, laenge = puffer->laenge(); pos < laenge; pos += teil)
-                    kodierer.schreibe(puffer->stueck(pos, teil));
+                editor.textPieces([&](QStringView stueck) { kodierer.schreibe(stueck); });
                 kodierer.beende();
             });
             return;
         }
         // Every line's own break: a line end of its kind, or a paragraph
         // separator that goes back into the text as the character it was.
-        const int zeilen = puffer->zeilenAnzahl();
         QList<Zeilenende> enden;
-        enden.reserve(zeilen);
-        for (int z = 0; z + 1 < zeilen; ++z) {
-            const int marke = puffer->zeilenMarke(z);
+        QList<bool> absatz;
+        editor.linesWithMarks([&](QStringView, int marke) {
+            absatz.append(marke == AbsatztrennerZustand);
             if (marke == AbsatztrennerZustand)
-                continue;
+                return;
             const bool bekannt = marke >= int(Zeilenende::LF) && marke <= int(Zeilenende::CR);
             enden.append(bekannt ? Zeilenende(marke) : d.format.standardEnde);
-        }
-        enden.append(Zeilenende::Keins);
+        });
+        // The last line ends the text: no break behind it.
+        enden.last() = Zeilenende::Keins;
         speichereDatei(ziel, [&](const Dateiziel &datei) {
             Kodierer kodierer(enden, format, datei);
-            for (int z = 0; z < zeilen; ++z) {
-                kodierer.schreibe(puffer->stueck(puffer->zeilenAnfang(z), puffer->zeilenLaenge(z)));
-                if (z + 1 < zeilen) {
-                    const bool absatz = puffer->zeilenMarke(z) == AbsatztrennerZustand;
-                    kodierer.schreibe(absatz ? u"\u2029" : u"\n");
-                }
-            }
+            qsizetype z = 0;
+            editor.linesWithMarks([&](QStringView zeile, int) {
+                if (z > 0)
+                    kodierer.schreibe(absatz[z - 1] ? u"\u2029" : u"\n");
+                kodierer.schreibe(zeile);
+                ++z;
+            });
             kodierer.beende();
         });
     };
@@ -245,14 +235,8 @@ void Dateibefehle::alsText(RichEdit &editor, Seitendatei &d, const QString &ziel
 
 QByteArray Dateibefehle::alsRtf(RichEdit &editor)
 {
-    // A plain page being saved as RTF goes through a document of its text.
-    std::unique_ptr<QTextDocument> kopie;
-    const QTextDocument *doc = editor.richDocument();
-    if (!doc) {
-        kopie = editor.documentCopy();
-        doc = kopie.get();
-    }
-    QStringList verluste = datei(editor).rtfNichtBehalten + rtfVerlustNamen(rtfLosses(*doc));
+    QStringList verluste = datei(editor).rtfNichtBehalten;
+    editor.withDocument([&verluste](const QTextDocument &doc) { verluste += rtfVerlustNamen(rtfLosses(doc)); });
     verluste.removeDuplicates();
     if (!verluste.isEmpty()) {
         const QString frageText = QStringLiteral("Im RTF-Format kann nicht gespeichert werden: %1.\nTrotzdem speichern?")
@@ -260,7 +244,9 @@ QByteArray Dateibefehle::alsRtf(RichEdit &editor)
         if (!frage(MeldungsArt::Bestaetigung, frageText))
             throw SpeichernAbgelehnt();
     }
-    return writeRtf(*doc);
+    QByteArray rtf;
+    editor.withDocument([&rtf](const QTextDocument &doc) { rtf = writeRtf(doc); });
+    return rtf;
 }
 
 void Dateibefehle::schreibe(RichEdit &editor, const QString &pfad)
@@ -269,7 +255,7 @@ void Dateibefehle::schreibe(RichEdit &editor, const QString &pfad)
         const QByteArray bytes = alsRtf(editor);
         speichereDatei(lokalerPfad(pfad), bytes);
     } else {
-        if (editor.richDocument() && traegtFormatierung(*editor.richDocument())) {
+        if (editor.hasFormatting()) {
             const QString frageText =
                 QStringLiteral("„%1“ wird als reiner Text gespeichert; die Formatierung geht dabei verloren.\n"
                                "Trotzdem speichern?")
@@ -292,7 +278,7 @@ void Dateibefehle::fertigGespeichert(RichEdit &editor, const QString &pfad)
     datei(editor).gebunden = true;
     // The file written no longer holds what was lost on reading.
     datei(editor).rtfNichtBehalten.clear();
-    m_status.setzePanel(2, StatusZeile::Unveraendert);
+    m_fenster.statusupdate();
 }
 
 void Dateibefehle::oeffnen()

@@ -24,7 +24,6 @@
 
 class RichEdit;
 class Seiten;
-class StatusZeile;
 
 class SpeichernAbgelehnt : public std::exception
 {
@@ -41,7 +40,7 @@ public:
         std::function<void()> statusupdate;
     };
 
-    Dateibefehle(Seiten &seiten, Dialoge &dialoge, StatusZeile &status, Fenster fenster);
+    Dateibefehle(Seiten &seiten, Dialoge &dialoge, Fenster fenster);
 
     // The file binding of a page just made for pfad (the current page):
     // list entry, caption, mode, content; a failed load shows the warning.
@@ -82,7 +81,6 @@ private:
 
     Seiten &m_seiten;
     Dialoge &m_dialoge;
-    StatusZeile &m_status;
     Fenster m_fenster;
     QHash<QString, Seitendatei> m_dateien;   // by editor name
     QString m_letzterOeffnenName;

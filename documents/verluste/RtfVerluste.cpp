@@ -1,5 +1,7 @@
 #include "RtfVerluste.h"
 
+#include <QLocale>
+
 using rtf::Loss;
 
 namespace {
@@ -23,6 +25,12 @@ QString name(Loss verlust)
         return QStringLiteral("Sehr lange Tabellen (in Teile zu %1 Zeilen geteilt)").arg(rtf::maxRowsPerTable);
     case Loss::TablesAsText:
         return QStringLiteral("Tabellen nach der %1. (als Text mit Tabulatoren übernommen)").arg(rtf::maxTables);
+    case Loss::WideRowsAsText:
+        return QStringLiteral("Tabellenzeilen mit mehr als %1 Zellen (die übrigen als Text mit Tabulatoren übernommen)")
+            .arg(rtf::maxColumns);
+    case Loss::CellsAsText:
+        return QStringLiteral("Tabellenzeilen nach der %1. Zelle (als Text mit Tabulatoren übernommen)")
+            .arg(QLocale(QLocale::German).toString(rtf::maxTableCells));
     case Loss::NestedTables:
         return QStringLiteral("Verschachtelte Tabellen (ihr Text bleibt erhalten)");
     case Loss::MergedCells:

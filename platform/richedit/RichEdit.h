@@ -1,38 +1,37 @@
 #pragma once
-// RichEdit: the editor of one page. Its interface is what the program needs of
-// an editor control: text and selection in character positions, lines, the
-// modified flag, plain or rich mode, word wrap, font, the clipboard commands,
-// edit groups, and notifications of changes, caret moves and key releases.
+// RichEdit: the editor of one page, and the one interface through which the
+// program reaches a page's content. Its operations are what the commands
+// need of an editor control: text and selection in character positions,
+// find and replace all, delete, undo and edit groups, lines, the modified
+// flag, plain or rich mode, word wrap, the font, the clipboard commands, a
+// document for printing and the content access of the file commands, and
+// notifications of changes, caret moves and key releases.
 //
-// The widget behind it is a detail of this class: a QTextEdit over a
-// QTextDocument in rich mode, and in plain mode the program's own TextAnsicht
-// over a TextPuffer (built for documents of a hundred megabytes, which a
-// QTextDocument cannot carry fast). Nothing outside this class touches the
-// widget; the file commands, the search and printing reach the content
-// through richDocument() or plainDocument(), whichever the mode has.
-// Switching the mode moves the text to the other kind of editor and keeps
-// text, modified flag, wrap and font.
+// Behind it works one implementation per kind of page (RichEditArt): in rich
+// mode a QTextEdit over a QTextDocument, in plain mode the program's own
+// TextAnsicht over a TextPuffer (built for documents of a hundred megabytes,
+// which a QTextDocument cannot carry fast). Nothing outside this class sees
+// which one a page has. Switching the mode moves the text to the other kind
+// and keeps text, modified flag, wrap and font.
 //
 // Positions: 0 at the start, a paragraph or line break counts as one
 // character (the same numbers in both modes).
+
+#include "SuchMaschine.h"
 
 #include <QFont>
 #include <QKeySequence>
 #include <QList>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
-
 #include <memory>
+#include <vector>
 
-class QAbstractScrollArea;
-class QTimer;
 class QMenu;
-class QTextCursor;
 class QTextDocument;
-class QTextEdit;
-class TextAnsicht;
-class TextPuffer;
+class RichEditArt;
 
 class RichEdit : public QWidget
 {
@@ -42,12 +41,7 @@ public:
     explicit RichEdit(QWidget *parent = nullptr);
     ~RichEdit() override;
 
-    // Content: the document of the page's mode; the other one is null.
-    QTextDocument *richDocument() const;
-    TextPuffer *plainDocument() const;
-    // A copy of the content as a QTextDocument in the editor's font (for
-    // printing); the caller owns it.
-    std::unique_ptr<QTextDocument> documentCopy() const;
+    // --- Content ---------------------------------------------------------
     int textLength() const;
     void clear();                              // empties the editor, not modified afterwards
     // Plain text, lines split at '\n'; no undo history, not modified. Pass big
@@ -58,11 +52,31 @@ public:
     // lines at a time).
     void setText(QString text, const std::function<void(qint64, qint64)> &progress);
     QString text() const;                      // plain text, lines joined by '\n'
-    // Replaces the whole document with doc's content (the editor takes
-    // ownership); a plain page takes doc's text.
+    QString textRange(int pos, int length) const;   // clamped to the text
+    // Replaces the whole content with doc's (the editor takes ownership); a
+    // plain page takes doc's text.
     void takeDocument(QTextDocument *doc);
+    // A copy of the content as a QTextDocument in the editor's font (for
+    // printing); the caller owns it.
+    std::unique_ptr<QTextDocument> documentCopy() const;
+    // Calls f with the content as a formatted document (for writing RTF); a
+    // rich page's own document is not copied.
+    void withDocument(const std::function<void(const QTextDocument &)> &f) const;
+    // Whether the content carries anything a plain-text file cannot hold:
+    // character or paragraph formats, tables, images.
+    bool hasFormatting() const;
+    // The text as a plain-text file holds it, in consecutive pieces (breaks
+    // as '\n'; objects and table marks of a rich page left out). A plain
+    // page hands out views of its own text: the whole is never copied.
+    void textPieces(const std::function<void(QStringView)> &take) const;
+    // The same line by line without the breaks, each with the mark that was
+    // given for the break ending it (setLineMarks), -1 where none.
+    void linesWithMarks(const std::function<void(QStringView line, int mark)> &take) const;
+    // One small mark per line break, kept through edits (a plain page keeps
+    // them; a rich page has none).
+    void setLineMarks(std::vector<std::int8_t> marks);
 
-    // Selection
+    // --- Selection -------------------------------------------------------
     int selStart() const;
     int selLength() const;
     QString selText() const;
@@ -71,9 +85,16 @@ public:
     void select(int start, int length);
     void replaceSelection(const QString &text);  // one undo step
     void selectAll();
-    bool isUndoAvailable() const;
 
-    // Lines as the user sees them: with word wrap on, every displayed line counts.
+    // --- Find and replace ------------------------------------------------
+    // First match of text inside [from, to), or -1 (see SuchMaschine.h).
+    int find(const QString &text, int from, int to, SuchOptionen options) const;
+    // Replaces exactly the matches the text holds now, left to right, as one
+    // undo step.
+    ErsetzenErgebnis replaceAll(const QString &text, const QString &replacement, SuchOptionen options);
+
+    // --- Lines as the user sees them --------------------------------------
+    // With word wrap on, every displayed line counts.
     int lineFromChar(int pos) const;
     int lineIndex(int line) const;
     // Number of lines, less one when the last line is empty; 0 for an empty editor.
@@ -83,7 +104,7 @@ public:
     // are estimates then, and caretMoved() follows when the count is done.
     bool lineCountExact() const;
 
-    // State
+    // --- State -----------------------------------------------------------
     bool isModified() const;
     void setModified(bool modified);
     bool isPlainText() const { return m_plain; }
@@ -91,19 +112,28 @@ public:
     bool wordWrap() const { return m_wordWrap; }
     void setWordWrap(bool wrap);
     QFont editorFont() const { return m_font; }
+    // The page's font; on a rich page the default for text without a font
+    // of its own, while each run keeps its own weight, slant, underline and
+    // colour.
     void setEditorFont(const QFont &font);
 
-    // Commands
+    // --- Commands --------------------------------------------------------
     void undo();
+    bool isUndoAvailable() const;
     void cut();
     void copy();
     void paste();
-    // Removes the selection, or the character after the caret when nothing is selected.
+    // Removes the selection, or the whole character after the caret when
+    // nothing is selected: a letter with its combining marks, a surrogate
+    // pair, an emoji sequence.
     void deleteForward();
-
     // Edit groups: everything between begin and end is one undo step.
     void beginEditGroup();
     void endEditGroup();
+
+    // Gives the editor the keyboard focus and makes its window the active
+    // one (after a dialog's button, keys typed next land in the text).
+    void takeFocus();
 
     // The name a screen reader announces for the editor (e.g. the page's caption).
     void setBeschriftung(const QString &name);
@@ -126,17 +156,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QAbstractScrollArea *view() const;
-    // Builds the widget of the current mode; a rich page takes doc (or a new
-    // empty document), a plain page takes text.
+    // Builds the implementation of the current mode; a rich page takes doc
+    // (or a new empty document), a plain page takes text.
     void buildView(QTextDocument *doc, QString text = {}, bool modified = false);
-    QTextCursor richCursor() const;
-    void setRichCursor(const QTextCursor &cursor);
-    void connectDocument();
-    void lineCountsStale();
-    void noteChange(int from, int removed, int added);
-    void refreshLineCounts() const;
-    void continueLineCounts();
 
     bool m_plain = false;
     bool m_wordWrap = false;
@@ -144,20 +166,6 @@ private:
     QMenu *m_contextMenu = nullptr;
     QString m_beschriftung;
     QList<QKeySequence> m_reserved;
-    QTextEdit *m_rich = nullptr;
-    TextAnsicht *m_plainView = nullptr;
+    std::unique_ptr<RichEditArt> m_art;
     int m_editGroupDepth = 0;
-    QTextCursor *m_groupCursor = nullptr;
-
-    // Displayed-line counts of a rich page with word wrap (a plain page's view
-    // keeps its own): every block keeps its own count and the document sums
-    // them, so the status values need no walk over the whole document. After a relayout (wrap, width, font, new
-    // text) the counts are brought up to date block by block: at once for
-    // small documents, in the background for big ones. Edits mark the range of
-    // positions whose blocks may have lost their layout.
-    mutable bool m_countsStale = false;
-    mutable int m_nextBlockToCount = 0;
-    mutable int m_changedFrom = -1;
-    mutable int m_changedTo = -1;
-    QTimer *m_countTimer = nullptr;
 };

@@ -54,7 +54,13 @@ enum KeptProperty : int {
     // Character format of the reader's own: text of a list item's number as
     // the file gives it for readers without lists (bool); the reader removes
     // it where the paragraph is an item of a list it shows.
-    ListMarkerText
+    ListMarkerText,
+    // Character format: a number that tells formats apart whose other
+    // properties the document's format table cannot tell apart quickly
+    // (it hashes font family lists and raw bytes by their type only, and
+    // compares every format of the same hash): the font's number, or a hash
+    // of a kept group (int). Read by no one.
+    FormatKey
 };
 
 // Object type of the invisible U+FFFC that carries a kept group.

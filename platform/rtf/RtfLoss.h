@@ -17,6 +17,8 @@ enum class Loss : unsigned {
     MergedCellsRead = 1u << 5,     // merged table cells (their text is kept)
     LongTablesSplit = 1u << 6,     // tables longer than maxRowsPerTable, split
     TablesAsText = 1u << 7,        // tables past maxTables, read as text
+    WideRowsAsText = 1u << 8,      // cells past maxColumns, read as text in the row's last cell
+    CellsAsText = 1u << 9,         // table rows past maxTableCells, read as text
     // found while writing
     NestedTables = 1u << 16,
     MergedCells = 1u << 17,
@@ -30,11 +32,21 @@ enum class Loss : unsigned {
 Q_DECLARE_FLAGS(Losses, Loss)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Losses)
 
+// Losses where a bound of the reader was exceeded and the content was read
+// as text: named already when the file is opened.
+constexpr Losses boundLosses = Losses(Loss::TablesAsText) | Loss::WideRowsAsText | Loss::CellsAsText;
+
 // Bounds of the reader that the names of the losses mention.
 // Tables beyond this many become text: the text document's bookkeeping of
 // tables costs time that grows with the square of their number.
 constexpr int maxTables = 2000;
 // Rows beyond this many go on in a new table.
 constexpr int maxRowsPerTable = 1000;
+// Cells of a row beyond this many go on as text in its last cell (word
+// processors make at most 63).
+constexpr int maxColumns = 128;
+// Table cells in the whole document: each costs about as much as a
+// paragraph and more while the table grows; rows past this are text.
+constexpr int maxTableCells = 200000;
 
 } // namespace rtf

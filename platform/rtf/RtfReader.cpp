@@ -100,6 +100,7 @@ private:
     void endCell();
     void endRow();
     void listItem(const ParaProps &p);
+    int cellsAhead() const;
 
     const QByteArray &m_bytes;
     RtfTokenizer m_tok;
@@ -119,7 +120,7 @@ private:
     Picture m_pict;
     ParagraphNumbering m_numbering;
     TextOutput m_out{m_doc, m_stack, m_fonts, m_colours, m_fields};
-    TableBuilder m_tables{m_out, m_losses, m_colours};
+    TableBuilder m_tables{m_out, m_losses, m_colours, [this] { return cellsAhead(); }};
 
     int m_skipUnits = 0;
     QByteArray m_dbcs;
@@ -1091,12 +1092,33 @@ void Reader::listItem(const ParaProps &p)
         it = m_lists.erase(it);
 }
 
+// The \cell words from here to the next \row (or \trowd, or the end),
+// counted up to one more than a table may have columns.
+int Reader::cellsAhead() const
+{
+    RtfTokenizer ahead = m_tok;
+    int cells = 0;
+    for (;;) {
+        const RtfTokenizer::Token t = ahead.next();
+        if (t.kind == RtfTokenizer::Kind::End)
+            return cells;
+        if (t.kind != RtfTokenizer::Kind::Word)
+            continue;
+        if (t.text == "cell") {
+            if (++cells > maxColumns)
+                return cells;
+        } else if (t.text == "row" || t.text == "trowd") {
+            return cells;
+        }
+    }
+}
+
 void Reader::endRow()
 {
     if (!m_tables.active()) {
         if (m_tables.full() && g().p.intbl) {
             // Past the table limit a row is a paragraph of its own.
-            m_losses |= Loss::TablesAsText;
+            m_losses |= m_tables.fullLoss();
             paragraphBreak();
         }
         return;
@@ -1133,6 +1155,7 @@ void Reader::insertKept(int property, const QVariant &value)
         return;
     QTextCharFormat fmt = m_out.charFormat(g().c);
     fmt.setProperty(property, value);
+    fmt.setProperty(FormatKey, int(qHash(value.toByteArray())));
     insertKeptFormat(fmt);
 }
 

@@ -5,12 +5,14 @@
 #include <QTextBlock>
 #include <QTextTable>
 
+#include <algorithm>
+
 namespace rtf {
 
 void TableBuilder::rowDefinition()
 {
     m_cellx.clear();
-    m_cells.clear();
+    m_cellDefinitions.clear();
     m_nextCell = CellDefinition{};
     m_side = -1;
     m_rowHeight = 0;
@@ -18,9 +20,9 @@ void TableBuilder::rowDefinition()
 
 void TableBuilder::cellBoundary(int twips)
 {
-    if (m_cellx.size() < 4096) {
+    if (m_cellx.size() < std::size_t(maxColumns)) {
         m_cellx.push_back(twips);
-        m_cells.push_back(m_nextCell);
+        m_cellDefinitions.push_back(m_nextCell);
     }
     m_nextCell = CellDefinition{};
     m_side = -1;
@@ -93,13 +95,13 @@ void TableBuilder::definitionWord(Cw id, std::string_view word, int param)
 
 void TableBuilder::applyDefinition(int row, int firstColumn)
 {
-    for (int c = firstColumn; c < m_table->columns(); ++c) {
+    for (int c = firstColumn; c < m_columns; ++c) {
         QTextTableCell cell = m_table->cellAt(row, c);
         if (!cell.isValid())
             continue;
         QTextTableCellFormat f;
-        if (std::size_t(c) < m_cells.size()) {
-            const CellDefinition &d = m_cells[std::size_t(c)];
+        if (std::size_t(c) < m_cellDefinitions.size()) {
+            const CellDefinition &d = m_cellDefinitions[std::size_t(c)];
             static constexpr QTextFormat::Property width[] = {
                 QTextFormat::TableCellTopBorder, QTextFormat::TableCellLeftBorder,
                 QTextFormat::TableCellBottomBorder, QTextFormat::TableCellRightBorder};
@@ -137,10 +139,45 @@ void TableBuilder::applyDefinition(int row, int firstColumn)
     }
 }
 
+// Merges cells; the empty paragraphs of the cells merged into the first
+// are not kept (their text, where they have any, is).
+void TableBuilder::merge(int row, int column, int rows, int columns)
+{
+    if (m_mergeBudget <= 0)
+        return;
+    m_mergeBudget -= rows * columns;
+    m_table->mergeCells(row, column, rows, columns);
+    const QTextTableCell cell = m_table->cellAt(row, column);
+    for (int guard = 0; guard < rows * columns; ++guard) {
+        QTextCursor last = cell.lastCursorPosition();
+        const QTextBlock block = last.block();
+        if (block.length() != 1 || block == cell.firstCursorPosition().block())
+            break;
+        last.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        const QTextBlockFormat kept = last.block().blockFormat();
+        last.removeSelectedText();
+        last.setBlockFormat(kept);
+    }
+}
+
+void TableBuilder::mergeRow()
+{
+    const int columns = m_columns;
+    const int used = qMin(qMax(m_col, int(m_cellDefinitions.size())), columns);
+    // A row with fewer cells than the table: its last cell goes on to the
+    // table's right edge, as word processors show such a row.
+    if (used > 0 && used < columns) {
+        const QTextTableCell last = m_table->cellAt(m_row, used - 1);
+        if (last.row() == m_row)
+            merge(m_row, last.column(), 1, columns - last.column());
+    }
+}
+
+
 void TableBuilder::prepare(bool inTable)
 {
     if (!m_table) {
-        if (inTable && m_tables < maxTables)
+        if (inTable && !full())
             open();
         return;
     }
@@ -149,7 +186,6 @@ void TableBuilder::prepare(bool inTable)
             close();
         return; // otherwise stray text inside a cell stays in it
     }
-    QTextCursor &cursor = m_out.cursor();
     if (m_rowEnded) {
         m_out.flush();
         if (m_row + 1 >= maxRowsPerTable) {
@@ -157,45 +193,86 @@ void TableBuilder::prepare(bool inTable)
             // tables go on in a new table.
             m_losses |= Loss::LongTablesSplit;
             close();
-            if (m_tables < maxTables)
+            if (!full())
                 open();
             return;
         }
-        m_table->appendRows(1);
-        ++m_row;
-        m_col = 0;
-        m_rowEnded = false;
-        m_cellEnded = false;
-        applyDefinition(m_row, 0);
-        cursor = m_table->cellAt(m_row, 0).firstCursorPosition();
+        if (m_cells + m_columns > maxTableCells) {
+            // The document has as many cells as it may: the rows after are text.
+            m_cells = maxTableCells;
+            close();
+            return;
+        }
+        nextRow();
         return;
     }
     if (m_cellEnded) {
         m_out.flush();
-        if (m_col >= m_table->columns()) {
-            m_table->appendColumns(1);
-            const int added = m_table->columns() - 1;
-            applyDefinition(m_row, added);
-            // The rows before have no cell there: their last cell goes on.
-            for (int r = 0; r < m_row; ++r) {
-                const QTextTableCell last = m_table->cellAt(r, added - 1);
-                if (last.isValid() && last.row() == r)
-                    merge(r, last.column(), last.rowSpan(), added - last.column() + 1);
-            }
-        }
-        m_cellEnded = false;
-        cursor = m_table->cellAt(m_row, m_col).firstCursorPosition();
+        nextCell();
     }
+}
+
+void TableBuilder::nextRow()
+{
+    ++m_row;
+    ++m_cells;
+    m_col = 0;
+    m_rowEnded = false;
+    m_cellEnded = false;
+    if (m_row >= m_rows) {
+        // At most about 2,000 cells at a time: removing rows not reached
+        // costs time that grows with the square of their cells.
+        const int more = std::min({m_rows, maxRowsPerTable - m_rows, qMax(1, 2048 / m_columns)});
+        m_table->appendRows(more);
+        m_rows += more;
+    }
+    widenForRow();
+    applyDefinition(m_row, 0);
+    m_out.cursor() = m_table->cellAt(m_row, 0).firstCursorPosition();
+}
+
+// Gives the table as many columns as the row about to be read has cells.
+void TableBuilder::widenForRow()
+{
+    const int wanted = qMin(m_cellsAhead(), maxColumns);
+    if (wanted > m_columns) {
+        const int firstNew = m_columns;
+        m_table->appendColumns(wanted - m_columns);
+        m_columns = wanted;
+        extendEarlierRows(firstNew);
+    }
+}
+
+void TableBuilder::nextCell()
+{
+    m_cellEnded = false;
+    if (m_col >= maxColumns) {
+        // The row's further cells go on in its last cell, apart by tabs.
+        m_losses |= Loss::WideRowsAsText;
+        m_col = maxColumns - 1;
+        m_out.cursor().insertText(QStringLiteral("\t"));
+        return;
+    }
+    if (m_col >= m_columns) {
+        // A cell the count ahead did not see (one inside a group the row's
+        // end skips, say).
+        m_table->appendColumns(1);
+        ++m_columns;
+        extendEarlierRows(m_columns - 1);
+        applyDefinition(m_row, m_columns - 1);
+    }
+    ++m_cells;
+    m_out.cursor() = m_table->cellAt(m_row, m_col).firstCursorPosition();
 }
 
 void TableBuilder::open()
 {
     m_out.flush();
     QTextCursor &cursor = m_out.cursor();
-    const int columns = qBound(1, int(m_cellx.size()), 4096);
+    const int columns = qBound(1, int(m_cellx.size()), maxColumns);
+    QTextTableFormat fmt;
     // The lines are the cells' own, as the file gives them: none where it
     // gives none.
-    QTextTableFormat fmt;
     fmt.setBorder(0);
     fmt.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     fmt.setCellPadding(3);
@@ -221,10 +298,15 @@ void TableBuilder::open()
         cursor.deletePreviousChar();
     m_table = cursor.insertTable(1, columns, fmt);
     ++m_tables;
+    ++m_cells;
+    m_rows = 1;
+    m_columns = columns;
     m_row = 0;
     m_col = 0;
     m_rowEnded = false;
     m_cellEnded = false;
+    m_mergeBudget = 20000;
+    widenForRow();
     applyDefinition(0, 0);
     cursor = m_table->cellAt(0, 0).firstCursorPosition();
 }
@@ -232,6 +314,17 @@ void TableBuilder::open()
 void TableBuilder::close()
 {
     m_out.flush();
+    // Rows made ahead but not reached go again. The last cell kept would
+    // take the format of the first paragraph removed: it keeps its own.
+    if (m_rows > m_row + 1) {
+        QTextCursor last = m_table->cellAt(m_row, m_columns - 1).lastCursorPosition();
+        const QTextBlockFormat block = last.blockFormat();
+        const QTextCharFormat chars = last.blockCharFormat();
+        m_table->removeRows(m_row + 1, m_rows - m_row - 1);
+        last = m_table->cellAt(m_row, m_columns - 1).lastCursorPosition();
+        last.setBlockFormat(block);
+        last.setBlockCharFormat(chars);
+    }
     const int after = m_table->lastPosition() + 1;
     m_lastTableEnd = m_table->lastPosition();
     m_table = nullptr;
@@ -247,52 +340,12 @@ void TableBuilder::endCell(bool inTable, const ParaProps &p)
     m_cellEnded = true;
 }
 
-// Merges cells; the empty paragraphs of the cells merged into the first
-// are not kept (their text, where they have any, is).
-void TableBuilder::merge(int row, int column, int rows, int columns)
+void TableBuilder::extendEarlierRows(int firstNew)
 {
-    m_table->mergeCells(row, column, rows, columns);
-    const QTextTableCell cell = m_table->cellAt(row, column);
-    for (int guard = 0; guard < rows * columns; ++guard) {
-        QTextCursor last = cell.lastCursorPosition();
-        const QTextBlock block = last.block();
-        if (block.length() != 1 || block == cell.firstCursorPosition().block())
-            break;
-        last.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-        const QTextBlockFormat kept = last.block().blockFormat();
-        last.removeSelectedText();
-        last.setBlockFormat(kept);
-    }
-}
-
-void TableBuilder::mergeRow()
-{
-    const int columns = m_table->columns();
-    const int used = qMin(qMax(m_col, int(m_cells.size())), columns);
-    // A row with fewer cells than the table: its last cell goes on to the
-    // table's right edge, as word processors show such a row.
-    if (used > 0 && used < columns) {
-        const QTextTableCell last = m_table->cellAt(m_row, used - 1);
-        if (last.row() == m_row)
-            merge(m_row, last.column(), 1, columns - last.column());
-    }
-    for (int c = 0; c < int(m_cells.size()) && c < columns; ++c) {
-        const CellDefinition &d = m_cells[std::size_t(c)];
-        if (d.across == 'f') {
-            int n = 1;
-            while (c + n < int(m_cells.size()) && c + n < columns && m_cells[std::size_t(c + n)].across == 'm')
-                ++n;
-            const QTextTableCell cell = m_table->cellAt(m_row, c);
-            if (n > 1 && cell.row() == m_row && cell.column() == c)
-                merge(m_row, c, 1, qMax(n, cell.columnSpan()));
-        }
-        if (d.down == 'm' && m_row > 0) {
-            const QTextTableCell above = m_table->cellAt(m_row - 1, c);
-            const QTextTableCell here = m_table->cellAt(m_row, c);
-            if (above.isValid() && here.isValid() && above.column() == c && here.column() == c
-                && here.row() == m_row && above.columnSpan() == here.columnSpan())
-                merge(above.row(), c, m_row - above.row() + 1, above.columnSpan());
-        }
+    for (int r = 0; r < m_row && m_mergeBudget > 0; ++r) {
+        const QTextTableCell last = m_table->cellAt(r, firstNew - 1);
+        if (last.isValid() && last.row() == r)
+            merge(r, last.column(), last.rowSpan(), m_columns - last.column());
     }
 }
 

@@ -3,6 +3,12 @@
 // (\cellx), and paragraphs marked \intbl, built into QTextTables. A table
 // is opened by the first content of a paragraph in a table and closed by
 // the first content after its last row that is not in a table.
+//
+// Every dimension is bounded (maxColumns, maxRowsPerTable, maxTables), and
+// a row's columns are added at once (its cells counted ahead), rows in
+// growing steps, because each change of a QTextTable's shape costs time
+// that grows with its number of cells; rows made ahead but not reached are
+// removed when the table ends.
 
 #include "RtfColourTable.h"
 #include "RtfFormatState.h"
@@ -10,6 +16,7 @@
 #include "RtfTextOutput.h"
 
 #include <array>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +27,10 @@ namespace rtf {
 class TableBuilder
 {
 public:
-    TableBuilder(TextOutput &out, Losses &losses, const ColourTable &colours)
-        : m_out(out), m_losses(losses), m_colours(colours)
+    // cellsAhead counts the \cell words from the reading position to the
+    // row's end (at most maxColumns + 1), so that a row gets its width at once.
+    TableBuilder(TextOutput &out, Losses &losses, const ColourTable &colours, std::function<int()> cellsAhead)
+        : m_out(out), m_losses(losses), m_colours(colours), m_cellsAhead(std::move(cellsAhead))
     {
     }
 
@@ -45,12 +54,25 @@ public:
 
     bool active() const { return m_table != nullptr; }
     // No more tables are made: further rows are read as text.
-    bool full() const { return m_tables >= maxTables; }
+    bool full() const { return m_tables >= maxTables || m_cells >= maxTableCells; }
+    // Which bound full() met.
+    Loss fullLoss() const { return m_tables >= maxTables ? Loss::TablesAsText : Loss::CellsAsText; }
 
 private:
     void open();
-    // Gives the cells of row `row` the properties their definition has.
+    void nextRow();
+    void nextCell();
+    void widenForRow();
+    // Gives the cells of row `row` from column firstColumn on the
+    // properties their definition has.
     void applyDefinition(int row, int firstColumn);
+    // Lets the last cell of each row before the current one span the
+    // columns from firstNew on, which those rows have no cells for.
+    void extendEarlierRows(int firstNew);
+    // Lets the last cell of the row just ended span the columns the row has
+    // no cells for.
+    void mergeRow();
+    void merge(int row, int column, int rows, int columns);
 
     struct Border {
         double width = 1;   // pixels
@@ -61,27 +83,25 @@ private:
         std::array<Border, 4> sides;  // top, left, bottom, right
         int shading = 0;
         int verticalAlignment = -1;   // QTextCharFormat::VerticalAlignment
-        char across = 0;              // \clmgf 'f', \clmrg 'm'
-        char down = 0;                // \clvmgf 'f', \clvmrg 'm'
     };
-    // Merges the cells of the row just ended as its definition says, and
-    // lets its last cell span the columns the row has no cells for.
-    void mergeRow();
-    void merge(int row, int column, int rows, int columns);
 
     TextOutput &m_out;
     Losses &m_losses;
     const ColourTable &m_colours;
-    std::vector<CellDefinition> m_cells;
+    std::vector<CellDefinition> m_cellDefinitions;
     CellDefinition m_nextCell;
     int m_side = -1;        // the side whose border \brdr words describe
     int m_rowHeight = 0;
+    int m_mergeBudget = 0;  // merges a table may still make (each costs)
+    std::function<int()> m_cellsAhead;
     QTextTable *m_table = nullptr;
     int m_row = 0, m_col = 0;
+    int m_rows = 0, m_columns = 0;   // the table's shape, counted here (asking the table costs)
     bool m_rowEnded = false;
     bool m_cellEnded = false;
     int m_lastTableEnd = -1;
     int m_tables = 0;
+    int m_cells = 0;                 // cells begun in all tables
     std::vector<int> m_cellx;
 };
 

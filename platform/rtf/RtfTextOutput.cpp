@@ -53,8 +53,10 @@ const QTextCharFormat &TextOutput::charFormat(const CharProps &c)
     if (it == m_formats.end()) {
         QTextCharFormat f;
         const FontEntry *font = m_fonts.find(c.font);
-        if (font && !font->name.isEmpty())
+        if (font && !font->name.isEmpty()) {
             f.setFontFamilies(QStringList{font->name});
+            f.setProperty(FormatKey, c.font >= 0 ? c.font : m_fonts.defaultFont());
+        }
         f.setFontPointSize(c.size / 2.0);
         if (c.bold)
             f.setFontWeight(QFont::Bold);

@@ -6,6 +6,8 @@
 // megabytes costs the same as in an empty page.
 #include "TextAnsicht.h"
 
+#include "Graphem.h"
+
 #include "TextPuffer.h"
 
 #include <QClipboard>
@@ -62,44 +64,17 @@ char32_t zeichenVor(const TextPuffer &p, int pos, int *laenge)
     return c.unicode();
 }
 
-bool istMarke(char32_t c) { return QChar::isMark(c); }
-
-// Caret steps go over a character with its combining marks, so the caret
-// never stands between a letter and its accent; a line break is one step.
+// Caret steps go over a whole character as the user sees it (a letter with
+// its combining marks, an emoji sequence), so the caret never stands inside
+// one; a line break is one step.
 int naechsteStelle(const TextPuffer &p, int pos)
 {
-    int l = 0;
-    const char32_t c = zeichenAb(p, pos, &l);
-    if (l == 0)
-        return pos;
-    pos += l;
-    if (c == u'\n')
-        return pos;
-    for (char32_t m = zeichenAb(p, pos, &l); l > 0 && istMarke(m); m = zeichenAb(p, pos, &l))
-        pos += l;
-    return pos;
+    return graphemEnde([&p](int von, int anzahl) { return p.abschnitt(von, anzahl); }, p.laenge(), pos);
 }
 
 int vorigeStelle(const TextPuffer &p, int pos)
 {
-    int l = 0;
-    zeichenVor(p, pos, &l);
-    if (l == 0)
-        return pos;
-    pos -= l;
-    // Marks right after a line break have no letter to belong to: they stop.
-    while (pos > 0) {
-        int la = 0;
-        const char32_t hier = zeichenAb(p, pos, &la);
-        if (!istMarke(hier))
-            break;
-        int lv = 0;
-        const char32_t davor = zeichenVor(p, pos, &lv);
-        if (davor == u'\n')
-            break;
-        pos -= lv;
-    }
-    return pos;
+    return graphemAnfang([&p](int von, int anzahl) { return p.abschnitt(von, anzahl); }, p.laenge(), pos);
 }
 
 // --- Words ----------------------------------------------------------------

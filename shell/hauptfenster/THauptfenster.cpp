@@ -6,7 +6,7 @@
 #include "Dialoge.h"
 #include "Druckauftrag.h"
 #include "Einstellungen.h"
-#include "ErsetzenDialog.h"
+#include "Suche.h"
 #include "Fehler.h"
 #include "Fehlertext.h"
 #include "QtDialoge.h"
@@ -82,7 +82,7 @@ void THauptfenster::baueOberflaeche()
 
     m_seiten = new Seiten(m_kartei, this);
     m_dateibefehle = std::make_unique<Dateibefehle>(
-        *m_seiten, *m_dialoge, *m_status,
+        *m_seiten, *m_dialoge,
         Dateibefehle::Fenster{[this](const QString &pfad) { Offnen(pfad); }, [this] { close(); },
                               [this] { Statusupdate(); }});
     m_druck = std::make_unique<Druckauftrag>(this);
@@ -90,11 +90,10 @@ void THauptfenster::baueOberflaeche()
     m_schriftDialogFont.setPointSize(8);
     connect(m_kartei, &QTabWidget::currentChanged, this, &THauptfenster::KarteiChange);
 
-    m_ersetzenDialog = new ErsetzenDialog(this);
-    connect(m_ersetzenDialog, &ErsetzenDialog::weitersuchen, this, [this] { befehl([this] { ErsetzenDialogFind(); }); });
-    connect(m_ersetzenDialog, &ErsetzenDialog::ersetzen, this, [this] { befehl([this] { ErsetzenDialogReplace(); }); });
-    connect(m_ersetzenDialog, &ErsetzenDialog::alleErsetzen, this,
-            [this] { befehl([this] { ErsetzenDialogReplaceAll(); }); });
+    m_suche = new Suche(*m_dialoge, this);
+    connect(m_suche, &Suche::weitersuchenGedrueckt, this, [this] { befehl([this] { ErsetzenDialogFind(); }); });
+    connect(m_suche, &Suche::ersetzenGedrueckt, this, [this] { befehl([this] { ErsetzenDialogReplace(); }); });
+    connect(m_suche, &Suche::alleErsetzenGedrueckt, this, [this] { befehl([this] { ErsetzenDialogReplaceAll(); }); });
 
     // Files dropped on the window or an editor open each on a page of its own.
     auto *ablage = new DateiAblage([this](const QString &pfad) { befehl([&] { Offnen(pfad); }); },

@@ -24,6 +24,7 @@ class QToolButton;
 class RichEdit;
 class Seiten;
 class StatusZeile;
+class Suche;
 
 class THauptfenster : public QMainWindow
 {
@@ -51,8 +52,8 @@ public:
     StatusZeile *statusZeile() const { return m_status; }
     QTabWidget *kartei() const { return m_kartei; }
     QMenu *popupMenu() const { return m_popup; }
-    ErsetzenDialog *ersetzenDialog() const { return m_ersetzenDialog; }
-    bool weiterSuchen() const { return m_weiterSuchen; }
+    Suche &suche() const { return *m_suche; }
+    ErsetzenDialog *ersetzenDialog() const;
 
     // The current page's editor; throws the list-index error without one.
     RichEdit *Editor() const;
@@ -102,7 +103,6 @@ private:
     void FormCreate(const QStringList &argumente);
     void verbindeEditor(RichEdit *editor);
     void setzeSchrift(RichEdit *editor);
-    int sucheAb(RichEdit &editor);
 
     std::unique_ptr<Dialoge> m_dialoge;
     std::unique_ptr<Einstellungen> m_einstellungen;
@@ -110,8 +110,7 @@ private:
     std::unique_ptr<Dateibefehle> m_dateibefehle;
     std::unique_ptr<Druckauftrag> m_druck;
     QFont m_schriftDialogFont;
-    ErsetzenDialog *m_ersetzenDialog = nullptr;
-    bool m_weiterSuchen = false;
+    Suche *m_suche = nullptr;
     QTabWidget *m_kartei = nullptr;
     StatusZeile *m_status = nullptr;
     QMenu *m_popup = nullptr;

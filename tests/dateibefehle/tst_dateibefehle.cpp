@@ -76,6 +76,7 @@ private slots:
     void rtfBleibtBeimSpeichernRtf();
     void formatierungGehtNurNachFrageVerloren();
     void rtfVerlusteWerdenVorDemUeberschreibenGenannt();
+    void feindlicheTabelleWirdBeimLadenGenannt();
     void speichernUnterHaengtErweiterungAn_data();
     void speichernUnterHaengtErweiterungAn();
     void unbenanntIstSeiteOhneDatei();
@@ -238,7 +239,8 @@ void TestDateibefehle::rtfBleibtBeimSpeichernRtf()
     // Read back: same text and formats.
     Testfenster g({pfad("brief.rtf")});
     QCOMPARE(g->Editor()->text(), QStringLiteral("Ja: Hallo fett und kursiv.\n"));
-    QTextCursor c(g->Editor()->richDocument());
+    const std::unique_ptr<QTextDocument> gelesen = g->Editor()->documentCopy();
+    QTextCursor c(gelesen.get());
     c.setPosition(11);
     QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
 }
@@ -284,6 +286,25 @@ void TestDateibefehle::rtfVerlusteWerdenVorDemUeberschreibenGenannt()
     f->HMSpeichernClick();
     QCOMPARE(f.dialoge->gefragt.size(), 2);
     QVERIFY(f.dialoge->fehler.isEmpty());
+}
+
+void TestDateibefehle::feindlicheTabelleWirdBeimLadenGenannt()
+{
+    // A row of 1,000 cells: what goes past the reader's bound stays as text,
+    // and the load warning says so; the page holds every cell's text.
+    QByteArray rtf = "{\\rtf1\\ansi\\trowd\\cellx1000\\pard\\intbl ";
+    for (int i = 0; i < 1000; ++i)
+        rtf += "z" + QByteArray::number(i) + "\\cell ";
+    schreib(pfad("breit.rtf"), rtf + "\\row\\pard Ende}");
+    Testfenster f({pfad("breit.rtf")});
+    QCOMPARE(f.dialoge->gefragt.size(), 1);
+    const auto &warnung = f.dialoge->gefragt.first();
+    QCOMPARE(warnung.art, MeldungsArt::Warnung);
+    QCOMPARE(warnung.knoepfe, Knoepfe(Knopf::Ja));
+    QVERIFY2(warnung.text.startsWith(ladeWarnung), qPrintable(warnung.text));
+    QVERIFY2(warnung.text.contains(QStringLiteral("Tabellenzeilen mit mehr als 128 Zellen")), qPrintable(warnung.text));
+    QVERIFY(f->Editor()->text().contains(QStringLiteral("z999")));
+    QVERIFY(!f->Editor()->isModified());
 }
 
 void TestDateibefehle::speichernUnterHaengtErweiterungAn_data()

@@ -57,19 +57,20 @@ QList<int> zeilenanfaenge(const RichEdit &e)
     if (e.isPlainText())
         return zeilenanfaengeNurText(e);
     QList<int> anfaenge;
-    QTextDocument *doc = e.richDocument();
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (!e.wordWrap()) {
-            anfaenge.append(b.position());
-            continue;
+    e.withDocument([&](const QTextDocument &doc) {
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            if (!e.wordWrap()) {
+                anfaenge.append(b.position());
+                continue;
+            }
+            doc.documentLayout()->blockBoundingRect(b);
+            const int n = b.layout() ? b.layout()->lineCount() : 0;
+            if (n == 0)
+                anfaenge.append(b.position());
+            for (int i = 0; i < n; ++i)
+                anfaenge.append(b.position() + b.layout()->lineAt(i).textStart());
         }
-        doc->documentLayout()->blockBoundingRect(b);
-        const int n = b.layout() ? b.layout()->lineCount() : 0;
-        if (n == 0)
-            anfaenge.append(b.position());
-        for (int i = 0; i < n; ++i)
-            anfaenge.append(b.position() + b.layout()->lineAt(i).textStart());
-    }
+    });
     return anfaenge;
 }
 

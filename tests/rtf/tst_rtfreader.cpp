@@ -6,6 +6,7 @@
 #include "tst_rtfreader.h"
 
 #include "RtfKept.h"
+#include "RtfLoss.h"
 #include "RtfPlainText.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
@@ -18,6 +19,8 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(rtf::Losses)
 
 namespace {
 
@@ -507,6 +510,137 @@ void TestRtfReader::tables()
     QCOMPARE(cells.value(2 * 1999), QStringLiteral("a1999"));
     QCOMPARE(cells.value(2 * 2499 + 1), QStringLiteral("b"));
     QCOMPARE(cells.last(), QStringLiteral("ende"));
+}
+
+namespace {
+
+QTextTable *firstTable(const QTextDocument &doc)
+{
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            return t;
+    return nullptr;
+}
+
+QList<QTextTable *> tablesOf(const QTextDocument &doc)
+{
+    QList<QTextTable *> out;
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            out << t;
+    return out;
+}
+
+QString cellText(QTextTable *t, int row, int column)
+{
+    const QTextTableCell cell = t->cellAt(row, column);
+    QTextCursor c = cell.firstCursorPosition();
+    c.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+    return c.selectedText();
+}
+
+} // namespace
+
+void TestRtfReader::hostileTablesAreBounded_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("cells");        // cells of text in the file, "z0" ...
+    QTest::addColumn<int>("tables");
+    QTest::addColumn<int>("columns");      // of the first table
+    QTest::addColumn<rtf::Losses>("losses");
+
+    // Each row of cells z0, z1, ... with the row's own \cellx or none.
+    auto rows = [](int rowCount, int cellsPerRow, int cellxPerRow) {
+        QByteArray r = "{\\rtf1\\ansi ";
+        int n = 0;
+        for (int row = 0; row < rowCount; ++row) {
+            r += "\\trowd";
+            for (int i = 1; i <= cellxPerRow; ++i)
+                r += "\\cellx" + QByteArray::number(i * 100);
+            r += "\\pard\\intbl ";
+            for (int i = 0; i < cellsPerRow; ++i)
+                r += "z" + QByteArray::number(n++) + "\\cell ";
+            r += "\\row\n";
+        }
+        return r + "\\pard Ende}";
+    };
+    QTest::addRow("a row of 3,000 cells, each with its boundary")
+        << rows(1, 3000, 3000) << 3000 << 1 << rtf::maxColumns << rtf::Losses(rtf::Loss::WideRowsAsText);
+    QTest::addRow("5,000 \\cell in a row of one boundary")
+        << rows(1, 5000, 1) << 5000 << 1 << rtf::maxColumns << rtf::Losses(rtf::Loss::WideRowsAsText);
+    QTest::addRow("wide rows, one after the other")
+        << rows(30, 300, 0) << 9000 << 1 << rtf::maxColumns << rtf::Losses(rtf::Loss::WideRowsAsText);
+    QTest::addRow("more cells than a document may have in tables")
+        << rows(1700, 128, 128) << 1700 * 128 << 2 << 128
+        << (rtf::Loss::LongTablesSplit | rtf::Loss::CellsAsText);
+    QTest::addRow("a row at the bound stays whole")
+        << rows(2, rtf::maxColumns, 0) << 2 * rtf::maxColumns << 1 << rtf::maxColumns << rtf::Losses();
+}
+
+void TestRtfReader::hostileTablesAreBounded()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, cells);
+    QFETCH(int, tables);
+    QFETCH(int, columns);
+    QFETCH(rtf::Losses, losses);
+
+    QTextDocument doc;
+    const RtfReadResult r = readRtf(rtf, doc);
+    QCOMPARE(r.status, RtfReadResult::Status::Ok);
+    QCOMPARE(r.losses, losses);
+    const QList<QTextTable *> all = tablesOf(doc);
+    QCOMPARE(all.size(), tables);
+    QCOMPARE(all.first()->columns(), columns);
+    for (QTextTable *t : all)
+        QVERIFY(t->columns() <= rtf::maxColumns && t->rows() <= rtf::maxRowsPerTable);
+    // No cell's text is lost, and the text keeps the file's order.
+    const QString text = rtfPlainText(doc);
+    qsizetype from = 0;
+    for (int i = 0; i < cells; ++i) {
+        const qsizetype at = text.indexOf(QStringLiteral("z%1").arg(i), from);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("z%1").arg(i)));
+        from = at + 1;
+    }
+    QVERIFY(text.endsWith(QStringLiteral("Ende")));
+    if (losses & rtf::Loss::WideRowsAsText) {
+        // The cells past the bound went into the row's last cell, apart by tabs.
+        const QString last = cellText(all.first(), 0, rtf::maxColumns - 1);
+        QVERIFY2(last.startsWith(QStringLiteral("z%1\tz%2\t").arg(rtf::maxColumns - 1).arg(rtf::maxColumns)),
+                 qPrintable(last.left(40)));
+    }
+}
+
+void TestRtfReader::tableShapeFollowsItsRows()
+{
+    // Rows wider than the ones before widen the table once; a long table's
+    // last row keeps its cells' own paragraph formats after the rows made
+    // ahead are removed; rows of different widths leave the rest empty.
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int row = 0; row < 37; ++row) {
+        const int width = row == 5 ? 6 : 3;
+        rtf += "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl ";
+        for (int c = 0; c < width; ++c)
+            rtf += "r" + QByteArray::number(row) + "c" + QByteArray::number(c) + "\\cell ";
+        rtf += "\\row\n";
+    }
+    rtf += "\\trowd\\cellx1000\\pard\\intbl\\qc L1\\cell\\pard\\intbl\\qr L2\\cell\\cell\\cell\\cell"
+           "\\pard\\intbl\\qc L6\\cell\\row\\pard danach}";
+    QTextDocument doc;
+    QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
+    QTextTable *t = firstTable(doc);
+    QVERIFY(t);
+    QCOMPARE(t->rows(), 38);
+    QCOMPARE(t->columns(), 6);
+    QCOMPARE(cellText(t, 5, 5), QStringLiteral("r5c5"));
+    QCOMPARE(cellText(t, 4, 5), QString());
+    QCOMPARE(cellText(t, 37, 0), QStringLiteral("L1"));
+    QCOMPARE(cellText(t, 37, 1), QStringLiteral("L2"));
+    QCOMPARE(t->cellAt(37, 0).firstCursorPosition().blockFormat().alignment(), Qt::AlignHCenter);
+    QCOMPARE(t->cellAt(37, 1).firstCursorPosition().blockFormat().alignment(), Qt::AlignRight);
+    QCOMPARE(cellText(t, 37, 5), QStringLiteral("L6"));
+    QCOMPARE(t->cellAt(37, 5).firstCursorPosition().blockFormat().alignment(), Qt::AlignHCenter);
+    QVERIFY(rtfPlainText(doc).endsWith(QStringLiteral("danach")));
 }
 
 void TestRtfReader::nestedTableKeepsCellTextInOrder()

@@ -23,6 +23,9 @@ private slots:
     void showsWhatTheFileGives_data();
     void showsWhatTheFileGives();
     void nestedTableKeepsCellTextInOrder();
+    void hostileTablesAreBounded_data();
+    void hostileTablesAreBounded();
+    void tableShapeFollowsItsRows();
     void fields();
     void pictures_data();
     void pictures();

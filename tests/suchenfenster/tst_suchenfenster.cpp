@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,15 +18,15 @@
 
 namespace {
 
-struct Suche {
+struct Suchlauf {
     Testfenster f;
     ErsetzenDialog *dialog;
 
-    Suche(const QString &text, const QString &such, const QString &ersatz = {}, bool ganzesWort = false,
+    Suchlauf(const QString &text, const QString &such, const QString &ersatz = {}, bool ganzesWort = false,
           bool grossKlein = false)
     {
         f->Editor()->setText(text);
-        f->HMErsetzenClick();
+        f->findChild<QAction *>("HMSuchen")->trigger();
         dialog = f->ersetzenDialog();
         dialog->findChild<QLineEdit *>("DialogSuchtext")->setText(such);
         dialog->findChild<QLineEdit *>("DialogErsatztext")->setText(ersatz);
@@ -60,6 +61,10 @@ private slots:
     void alleErsetzenIstEinSchrittUndNurTreffer_data();
     void alleErsetzenIstEinSchrittUndNurTreffer();
     void dialogOeffnetVonAllenVierStellen();
+    void nachDemKnopfTipptManImText_data();
+    void nachDemKnopfTipptManImText();
+    void suchfeldHaeltEineZeile_data();
+    void suchfeldHaeltEineZeile();
 };
 
 void TestSuchenFenster::weitersuchen_data()
@@ -87,7 +92,7 @@ void TestSuchenFenster::weitersuchen()
     QFETCH(bool, ganzesWort);
     QFETCH(bool, grossKlein);
     QFETCH(QStringList, auswahlen);
-    Suche s(text, such, {}, ganzesWort, grossKlein);
+    Suchlauf s(text, such, {}, ganzesWort, grossKlein);
     s.f->Editor()->setSelStart(3);   // the first search starts at the top anyway
     QStringList ist;
     for (int i = 0; i < auswahlen.size(); ++i) {
@@ -108,14 +113,14 @@ void TestSuchenFenster::weitersuchen()
 
 void TestSuchenFenster::neuerAufrufSuchtVonVorn()
 {
-    Suche s("ab ab", "ab");
+    Suchlauf s("ab ab", "ab");
     s.drueck("DialogWeitersuchen");
     s.drueck("DialogWeitersuchen");
     s.drueck("DialogWeitersuchen");
     s.drueck("DialogWeitersuchen");
     QCOMPARE(s.f.dialoge->gefragt.size(), 2);
     QCOMPARE(s.f->Editor()->selStart(), 5);
-    s.f->HMErsetzenClick();
+    s.f->findChild<QAction *>("HMErsetzen")->trigger();
     s.drueck("DialogWeitersuchen");
     QCOMPARE(s.auswahl(), QStringLiteral("0+2"));
 }
@@ -149,7 +154,7 @@ void TestSuchenFenster::ersetzen()
     QFETCH(QString, ersatz);
     QFETCH(QStringList, knoepfe);
     QFETCH(QString, ergebnis);
-    Suche s(text, such, ersatz);
+    Suchlauf s(text, such, ersatz);
     if (auswahlStart >= 0)
         s.f->Editor()->select(auswahlStart, auswahlLaenge);
     for (const QString &k : knoepfe)
@@ -184,7 +189,7 @@ void TestSuchenFenster::alleErsetzenIstEinSchrittUndNurTreffer()
     QFETCH(QString, ersatz);
     QFETCH(QString, ergebnis);
     QFETCH(int, caret);
-    Suche s(text, such, ersatz);
+    Suchlauf s(text, such, ersatz);
     if (auswahlStart >= 0)
         s.f->Editor()->select(auswahlStart, auswahlLaenge);
     s.drueck("DialogAlleErsetzen");
@@ -193,7 +198,7 @@ void TestSuchenFenster::alleErsetzenIstEinSchrittUndNurTreffer()
     QCOMPARE(s.f->Editor()->selStart(), caret);
     if (ergebnis != text) {
         QVERIFY(s.f->Editor()->isModified());
-        s.f->HMRueckgaengigClick();
+        s.f->findChild<QAction *>("HMRueckgaengig")->trigger();
         QCOMPARE(s.f->Editor()->text(), text);
     }
 }
@@ -213,6 +218,78 @@ void TestSuchenFenster::dialogOeffnetVonAllenVierStellen()
         QVERIFY(f->ersetzenDialog()->isVisible());
     }
     QCOMPARE(f->findChildren<ErsetzenDialog *>().size(), 1);
+}
+
+// After a match is selected or replaced, the editor has the keyboard focus
+// and its window is the active one: keys typed next land in the text, on
+// both kinds of page.
+void TestSuchenFenster::nachDemKnopfTipptManImText_data()
+{
+    QTest::addColumn<bool>("nurText");
+    QTest::addColumn<QString>("knopf");
+    QTest::addColumn<QString>("danach");
+    for (const bool nurText : {true, false}) {
+        const char *art = nurText ? "Textseite" : "RTF-Seite";
+        QTest::addRow("%s, Weitersuchen", art) << nurText << "DialogWeitersuchen" << "eins x drei";
+        QTest::addRow("%s, Ersetzen", art) << nurText << "DialogErsetzen" << "eins 2x drei";
+        QTest::addRow("%s, Alle ersetzen", art) << nurText << "DialogAlleErsetzen" << "eins 2x drei";
+    }
+}
+
+void TestSuchenFenster::nachDemKnopfTipptManImText()
+{
+    QFETCH(bool, nurText);
+    QFETCH(QString, knopf);
+    QFETCH(QString, danach);
+    Testfenster f;
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.fenster.get()));
+    RichEdit *e = f->Editor();
+    e->setPlainText(nurText);
+    e->setText(QStringLiteral("eins zwei drei"));
+    f->findChild<QAction *>("HMSuchen")->trigger();
+    ErsetzenDialog *dialog = f->ersetzenDialog();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QLineEdit *such = dialog->findChild<QLineEdit *>("DialogSuchtext");
+    QTest::keyClicks(such, QStringLiteral("zwei"));
+    QTest::keyClicks(dialog->findChild<QLineEdit *>("DialogErsatztext"), QStringLiteral("2"));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(qPrintable(knopf)), Qt::LeftButton);
+    QTRY_COMPARE(QApplication::activeWindow(), f.fenster.get());
+    QCOMPARE(QApplication::focusWidget(), e->focusTarget());
+    // Typed as the user types: into whatever has the focus now.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+    QCOMPARE(e->text(), danach);
+}
+
+// The find field holds one line: a pasted line break becomes a blank.
+void TestSuchenFenster::suchfeldHaeltEineZeile_data()
+{
+    QTest::addColumn<QString>("eingefuegt");
+    QTest::addColumn<QString>("feld");
+    QTest::addRow("LF") << "Hallo\nWelt" << "Hallo Welt";
+    QTest::addRow("CR LF") << "Hallo\r\nWelt\r\n" << "Hallo Welt ";
+    QTest::addRow("Absatztrenner") << QStringLiteral("a\u2029b\u2028c") << "a b c";
+    QTest::addRow("ohne Umbruch") << "Hallo" << "Hallo";
+}
+
+void TestSuchenFenster::suchfeldHaeltEineZeile()
+{
+    QFETCH(QString, eingefuegt);
+    QFETCH(QString, feld);
+    Testfenster f;
+    f->findChild<QAction *>("HMSuchen")->trigger();
+    for (const char *name : {"DialogSuchtext", "DialogErsatztext"}) {
+        QLineEdit *such = f->ersetzenDialog()->findChild<QLineEdit *>(name);
+        such->clear();
+        QApplication::clipboard()->setText(eingefuegt);
+        QTest::keyClick(such, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(such->text(), feld);
+        QCOMPARE(such->cursorPosition(), int(feld.size()));
+    }
+    // The search then finds the words on one line, and the message shows no break.
+    f->Editor()->setText(QStringLiteral("Zeile\n") + feld);
+    f->ersetzenDialog()->findChild<QPushButton *>("DialogWeitersuchen")->click();
+    QCOMPARE(f->Editor()->selText(), feld);
 }
 
 int main(int argc, char *argv[])

@@ -42,6 +42,12 @@ void TestRtfVerluste::namen_data()
                                     << QStringList{QStringLiteral("Sehr lange Tabellen (in Teile zu 1000 Zeilen geteilt)")};
     QTest::addRow("viele Tabellen") << Losses(Loss::TablesAsText)
                                     << QStringList{QStringLiteral("Tabellen nach der 2000. (als Text mit Tabulatoren übernommen)")};
+    QTest::addRow("breite Zeilen")
+        << Losses(Loss::WideRowsAsText)
+        << QStringList{QStringLiteral("Tabellenzeilen mit mehr als 128 Zellen (die übrigen als Text mit Tabulatoren übernommen)")};
+    QTest::addRow("viele Zellen")
+        << Losses(Loss::CellsAsText)
+        << QStringList{QStringLiteral("Tabellenzeilen nach der 200.000. Zelle (als Text mit Tabulatoren übernommen)")};
     QTest::addRow("verschachtelt") << Losses(Loss::NestedTables)
                                    << QStringList{QStringLiteral("Verschachtelte Tabellen (ihr Text bleibt erhalten)")};
     QTest::addRow("verbunden geschrieben") << Losses(Loss::MergedCells)

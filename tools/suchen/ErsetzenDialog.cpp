@@ -10,9 +10,36 @@
 
 namespace {
 
+// A line break in a one-line field: each break (CR LF counted as one)
+// becomes one blank, so a pasted "Hallo\nWelt" reads "Hallo Welt".
+QString ohneZeilenumbruch(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar &c : text)
+        if (c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = u' ';
+    return text;
+}
+
+// The fields hold one line: whatever way a break comes in (pasting, dropping,
+// an input method), it is turned into a blank at once.
+void haeltEineZeile(QLineEdit *feld)
+{
+    QObject::connect(feld, &QLineEdit::textChanged, feld, [feld](const QString &text) {
+        const QString einzeilig = ohneZeilenumbruch(text);
+        if (einzeilig == text)
+            return;
+        const int caret = int(ohneZeilenumbruch(text.left(feld->cursorPosition())).size());
+        feld->setText(einzeilig);
+        feld->setCursorPosition(caret);
+    });
+}
+
 QLineEdit *neuesFeld(const QString &objektName, const QString &barrierefrei, QWidget *parent)
 {
     auto *feld = new QLineEdit(parent);
+    haeltEineZeile(feld);
     feld->setObjectName(objektName);
     feld->setMaxLength(ErsetzenDialog::maxLaenge);
     feld->setAccessibleName(barrierefrei);

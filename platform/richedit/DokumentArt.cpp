@@ -1,0 +1,496 @@
+#include "DokumentArt.h"
+
+#include "Formatierung.h"
+#include "RichEdit.h"
+#include "RichTextfeld.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QTimer>
+
+namespace {
+
+// Up to this many characters, stale line counts are brought up to date when
+// the status values are asked for; bigger documents count in the background.
+constexpr int kleinesDokument = 1'000'000;
+// An edit this big lays out again like new text: in the background.
+constexpr int grosseAenderung = 100'000;
+// Time slice of the background count before the event loop runs again.
+constexpr qint64 zaehlSchrittMs = 15;
+
+// The document's text with paragraph breaks as '\n'; unlike toPlainText()
+// this keeps no-break spaces and line separators as they are.
+QString rohText(const QTextDocument &doc)
+{
+    QString text = doc.toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+// The text as a plain file holds it: object and table marks are no
+// characters of the text.
+QString alsKlartext(const QTextDocument &doc)
+{
+    QString text = rohText(doc);
+    text.remove(QChar::ObjectReplacementCharacter);
+    text.remove(QChar(0xFDD0));
+    text.remove(QChar(0xFDD1));
+    return text;
+}
+
+// Number of displayed lines of one paragraph, laying it out if needed.
+int angezeigteZeilen(const QTextDocument &doc, const QTextBlock &block)
+{
+    doc.documentLayout()->blockBoundingRect(block);
+    const int zeilen = block.layout() ? block.layout()->lineCount() : 0;
+    return qMax(1, zeilen);
+}
+
+// Brings one block's line count up to date; the document sums the counts.
+void zaehleZeilen(const QTextDocument &doc, QTextBlock block)
+{
+    const int zeilen = angezeigteZeilen(doc, block);
+    if (block.lineCount() != zeilen)
+        block.setLineCount(zeilen);
+}
+
+// The page's default character format for font. Only face, size and the
+// plain style properties go in: a style name ("Kursiv", "Standard") would
+// stand above the weight and slant that each run has of its own, so bold
+// runs would show regular and italic runs would follow the name.
+QFont standardSchrift(const QFont &font)
+{
+    QFont standard;
+    standard.setFamilies(font.families().isEmpty() ? QStringList{font.family()} : font.families());
+    if (font.pointSizeF() > 0)
+        standard.setPointSizeF(font.pointSizeF());
+    else if (font.pixelSize() > 0)
+        standard.setPixelSize(font.pixelSize());
+    standard.setWeight(font.weight());
+    standard.setItalic(font.italic());
+    standard.setUnderline(font.underline());
+    standard.setStrikeOut(font.strikeOut());
+    return standard;
+}
+
+} // namespace
+
+DokumentArt::DokumentArt(RichEdit &editor, QTextDocument *doc, const QString &text, bool modified,
+                         const QFont &font, bool umbruch)
+    : m_editor(editor)
+    , m_edit(new RichTextfeld(&editor))
+    , m_umbruch(umbruch)
+    , m_zaehlTimer(new QTimer(this))
+{
+    if (doc) {
+        doc->setParent(m_edit);
+        m_edit->setDocument(doc);
+    } else if (!text.isEmpty()) {
+        m_edit->document()->setPlainText(text);
+    }
+    m_edit->setAcceptRichText(true);
+    m_edit->setLineWrapMode(umbruch ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    m_edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_edit->setTabChangesFocus(false);
+    setzeSchrift(font);
+    m_edit->document()->setModified(modified);
+
+    m_zaehlTimer->setSingleShot(true);
+    m_zaehlTimer->setInterval(0);
+    connect(m_zaehlTimer, &QTimer::timeout, this, &DokumentArt::zaehlungFortsetzen);
+    connect(m_edit, &QTextEdit::cursorPositionChanged, &editor, &RichEdit::caretMoved);
+    connect(m_edit, &QTextEdit::selectionChanged, &editor, &RichEdit::caretMoved);
+    QTextDocument *d = m_edit->document();
+    connect(d, &QTextDocument::contentsChanged, &editor, &RichEdit::changed);
+    connect(d, &QTextDocument::modificationChanged, &editor, &RichEdit::modificationChanged);
+    connect(d, &QTextDocument::contentsChange, this, &DokumentArt::aenderungVermerken);
+    zaehlungVeraltet();
+}
+
+DokumentArt::~DokumentArt()
+{
+    m_gruppenCursor.reset();
+    delete m_edit;
+}
+
+QAbstractScrollArea *DokumentArt::ansicht() const
+{
+    return m_edit;
+}
+
+QTextDocument &DokumentArt::dokument() const
+{
+    return *m_edit->document();
+}
+
+void DokumentArt::setzeCursor(const QTextCursor &cursor)
+{
+    m_edit->setTextCursor(cursor);
+    m_edit->ensureCursorVisible();
+}
+
+// --- Content ---------------------------------------------------------------
+
+int DokumentArt::laenge() const
+{
+    return dokument().characterCount() - 1;
+}
+
+QString DokumentArt::text() const
+{
+    return rohText(dokument());
+}
+
+QString DokumentArt::abschnitt(int pos, int anzahl) const
+{
+    QTextCursor c(&dokument());
+    c.setPosition(qBound(0, pos, laenge()));
+    c.setPosition(qBound(0, pos + anzahl, laenge()), QTextCursor::KeepAnchor);
+    QString text = c.selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+void DokumentArt::setzeText(QString text, const std::function<void(qint64, qint64)> &progress)
+{
+    constexpr qsizetype stueck = qsizetype(1) << 20;
+    const qsizetype gesamt = text.size();
+    if (!progress || gesamt <= stueck) {
+        m_edit->setPlainText(text);
+        if (progress)
+            progress(gesamt, gesamt);
+        return;
+    }
+    // A big text is filled in place with undo off, piece by piece: a document
+    // of its own attached afterwards measured slower and bigger.
+    leere();
+    QTextDocument &doc = dokument();
+    const bool undoWar = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    QTextCursor c(&doc);
+    qsizetype von = 0;
+    while (von < gesamt) {
+        // Pieces end after a line break: a line is never built in two steps
+        // (a long line laid out again after every piece would cost dearly).
+        qsizetype bis = qMin(gesamt, von + stueck);
+        if (bis < gesamt) {
+            const qsizetype zurueck = text.lastIndexOf(u'\n', bis - 1);
+            const qsizetype vor = text.indexOf(u'\n', bis);
+            bis = zurueck >= von ? zurueck + 1 : (vor < 0 ? gesamt : vor + 1);
+        }
+        c.movePosition(QTextCursor::End);
+        c.insertText(text.mid(von, bis - von));
+        von = bis;
+        progress(von, gesamt);
+    }
+    doc.setUndoRedoEnabled(undoWar);
+    doc.setModified(false);
+    setzeCursor(QTextCursor(&doc));
+}
+
+void DokumentArt::leere()
+{
+    m_edit->clear();
+    dokument().setModified(false);
+}
+
+std::unique_ptr<QTextDocument> DokumentArt::dokumentKopie(const QFont &) const
+{
+    return std::unique_ptr<QTextDocument>(dokument().clone());
+}
+
+void DokumentArt::mitDokument(const std::function<void(const QTextDocument &)> &f, const QFont &) const
+{
+    f(dokument());
+}
+
+bool DokumentArt::traegtFormatierung() const
+{
+    return ::traegtFormatierung(dokument());
+}
+
+void DokumentArt::textStuecke(const std::function<void(QStringView)> &nimm) const
+{
+    nimm(alsKlartext(dokument()));
+}
+
+void DokumentArt::zeilenMitMarken(const std::function<void(QStringView, int)> &nimm) const
+{
+    const QString text = alsKlartext(dokument());
+    for (const QStringView zeile : QStringView(text).split(u'\n'))
+        nimm(zeile, -1);
+}
+
+// --- Selection -------------------------------------------------------------
+
+int DokumentArt::auswahlAnfang() const
+{
+    return m_edit->textCursor().selectionStart();
+}
+
+int DokumentArt::auswahlEnde() const
+{
+    return m_edit->textCursor().selectionEnd();
+}
+
+QString DokumentArt::auswahlText() const
+{
+    QString text = m_edit->textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+void DokumentArt::waehle(int anker, int position)
+{
+    QTextCursor c = m_edit->textCursor();
+    c.setPosition(anker);
+    c.setPosition(position, QTextCursor::KeepAnchor);
+    setzeCursor(c);
+}
+
+void DokumentArt::ersetzeAuswahl(QStringView text)
+{
+    // Its own undo step: an edit block is never merged with the typing next to it.
+    QTextCursor c = m_edit->textCursor();
+    c.beginEditBlock();
+    c.insertText(text.toString());
+    c.endEditBlock();
+    setzeCursor(c);
+}
+
+void DokumentArt::waehleAlles()
+{
+    m_edit->selectAll();
+}
+
+// --- Search ----------------------------------------------------------------
+
+int DokumentArt::finde(const QString &text, int von, int bis, SuchOptionen o) const
+{
+    return findeText(dokument(), text, von, bis, o);
+}
+
+ErsetzenErgebnis DokumentArt::ersetzeAlle(const QString &text, const QString &ersatz, SuchOptionen o)
+{
+    return ::ersetzeAlle(dokument(), text, ersatz, o);
+}
+
+// --- Lines -----------------------------------------------------------------
+
+void DokumentArt::zaehlungVeraltet()
+{
+    m_zaehlungVeraltet = true;
+    m_naechsterBlock = 0;
+    m_geaendertVon = m_geaendertBis = -1;
+    if (m_umbruch && laenge() > kleinesDokument)
+        m_zaehlTimer->start();
+    else
+        m_zaehlTimer->stop();
+}
+
+// Widens the range of positions whose blocks may have lost their layout;
+// positions after an earlier change move with the text.
+void DokumentArt::aenderungVermerken(int von, int entfernt, int eingefuegt)
+{
+    if (eingefuegt + entfernt > grosseAenderung) {
+        zaehlungVeraltet();
+        return;
+    }
+    if (m_geaendertVon < 0) {
+        m_geaendertVon = von;
+        m_geaendertBis = von + eingefuegt;
+        return;
+    }
+    int bis = m_geaendertBis;
+    if (bis >= von + entfernt)
+        bis += eingefuegt - entfernt;
+    else if (bis >= von)
+        bis = von + eingefuegt;
+    m_geaendertVon = qMin(m_geaendertVon, von);
+    m_geaendertBis = qMax(bis, von + eingefuegt);
+}
+
+// Lays out every block whose layout was dropped, so each block's line count
+// and the document's sums are exact again.
+void DokumentArt::zaehlungAuffrischen() const
+{
+    const QTextDocument &doc = dokument();
+    if (m_zaehlungVeraltet && laenge() <= kleinesDokument) {
+        for (QTextBlock b = doc.findBlockByNumber(m_naechsterBlock); b.isValid(); b = b.next())
+            zaehleZeilen(doc, b);
+        m_zaehlungVeraltet = false;
+        m_zaehlTimer->stop();
+    }
+    if (m_geaendertVon >= 0) {
+        const QTextBlock letzter = doc.findBlock(qBound(0, m_geaendertBis, laenge()));
+        for (QTextBlock b = doc.findBlock(qBound(0, m_geaendertVon, laenge())); b.isValid(); b = b.next()) {
+            zaehleZeilen(doc, b);
+            if (b == letzter)
+                break;
+        }
+        m_geaendertVon = m_geaendertBis = -1;
+    }
+}
+
+// One time slice of the background count; when it is done the status values
+// are exact, and the caret-moved notification lets the window show them.
+void DokumentArt::zaehlungFortsetzen()
+{
+    if (!m_zaehlungVeraltet || !m_umbruch)
+        return;
+    QElapsedTimer uhr;
+    uhr.start();
+    const QTextDocument &doc = dokument();
+    QTextBlock b = doc.findBlockByNumber(m_naechsterBlock);
+    for (int n = 1; b.isValid(); b = b.next(), ++n) {
+        zaehleZeilen(doc, b);
+        if (n % 256 == 0 && uhr.elapsed() >= zaehlSchrittMs) {
+            b = b.next();
+            break;
+        }
+    }
+    if (b.isValid()) {
+        m_naechsterBlock = b.blockNumber();
+        m_zaehlTimer->start();
+        return;
+    }
+    m_zaehlungVeraltet = false;
+    emit m_editor.caretMoved();
+}
+
+int DokumentArt::zeileVon(int pos) const
+{
+    const QTextDocument &doc = dokument();
+    const QTextBlock block = doc.findBlock(pos);
+    if (!m_umbruch)
+        return block.blockNumber();
+    zaehlungAuffrischen();
+    angezeigteZeilen(doc, block);
+    int imBlock = 0;
+    if (block.layout() && block.layout()->lineCount() > 0) {
+        const QTextLine zeile = block.layout()->lineForTextPosition(pos - block.position());
+        imBlock = zeile.isValid() ? zeile.lineNumber() : block.layout()->lineCount() - 1;
+    }
+    return block.firstLineNumber() + imBlock;
+}
+
+int DokumentArt::zeilenAnfang(int zeile) const
+{
+    const QTextDocument &doc = dokument();
+    if (!m_umbruch) {
+        const QTextBlock block = doc.findBlockByNumber(zeile);
+        return block.isValid() ? block.position() : -1;
+    }
+    zaehlungAuffrischen();
+    if (zeile < 0 || zeile >= doc.lineCount())
+        return -1;
+    const QTextBlock b = doc.findBlockByLineNumber(zeile);
+    if (!b.isValid())
+        return -1;
+    angezeigteZeilen(doc, b);
+    const int imBlock = zeile - b.firstLineNumber();
+    if (b.layout() && imBlock >= 0 && imBlock < b.layout()->lineCount())
+        return b.position() + b.layout()->lineAt(imBlock).textStart();
+    return b.position();
+}
+
+int DokumentArt::zeilenAnzahl() const
+{
+    const QTextDocument &doc = dokument();
+    const bool letzteLeer = doc.lastBlock().length() <= 1;
+    int zeilen;
+    if (!m_umbruch) {
+        zeilen = doc.blockCount();
+    } else {
+        zaehlungAuffrischen();
+        zeilen = doc.lineCount();
+    }
+    return letzteLeer ? zeilen - 1 : zeilen;
+}
+
+bool DokumentArt::zeilenGenau() const
+{
+    return !m_umbruch || !m_zaehlungVeraltet || laenge() <= kleinesDokument;
+}
+
+void DokumentArt::breiteGeaendert()
+{
+    // A new width wraps every line anew.
+    if (m_umbruch)
+        zaehlungVeraltet();
+}
+
+// --- State -----------------------------------------------------------------
+
+bool DokumentArt::geaendert() const
+{
+    return dokument().isModified();
+}
+
+void DokumentArt::setzeGeaendert(bool geaendert)
+{
+    dokument().setModified(geaendert);
+}
+
+void DokumentArt::setzeUmbruch(bool an)
+{
+    m_umbruch = an;
+    zaehlungVeraltet();
+    m_edit->setLineWrapMode(an ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+}
+
+void DokumentArt::setzeSchrift(const QFont &font)
+{
+    const QFont standard = standardSchrift(font);
+    m_edit->setFont(standard);
+    dokument().setDefaultFont(standard);
+    zaehlungVeraltet();
+}
+
+// --- Commands --------------------------------------------------------------
+
+void DokumentArt::rueckgaengig()
+{
+    dokument().undo(nullptr);
+    // Keep the view's caret where the undone change was.
+    m_edit->ensureCursorVisible();
+}
+
+bool DokumentArt::kannRueckgaengig() const
+{
+    return dokument().isUndoAvailable();
+}
+
+void DokumentArt::ausschneiden()
+{
+    m_edit->cut();
+}
+
+void DokumentArt::kopieren()
+{
+    m_edit->copy();
+}
+
+void DokumentArt::einfuegen()
+{
+    m_edit->paste();
+}
+
+void DokumentArt::beginneGruppe()
+{
+    m_gruppenCursor = std::make_unique<QTextCursor>(&dokument());
+    m_gruppenCursor->beginEditBlock();
+}
+
+void DokumentArt::beendeGruppe()
+{
+    if (m_gruppenCursor) {
+        m_gruppenCursor->endEditBlock();
+        m_gruppenCursor.reset();
+    }
+}

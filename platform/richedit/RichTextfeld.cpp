@@ -1,0 +1,165 @@
+#include "RichTextfeld.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <mutex>
+
+namespace {
+
+// The characters of the document that are no text: frame marks and breaks
+// become line breaks.
+QString alsKlartext(QString text)
+{
+    for (QChar &c : text)
+        if (c == QChar(0xFDD0) || c == QChar(0xFDD1) || c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    return text;
+}
+
+class ZugangRichTextfeld : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit ZugangRichTextfeld(RichTextfeld *feld)
+        : QAccessibleWidget(feld, QAccessible::EditableText)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !feld()->isReadOnly();
+        s.readOnly = feld()->isReadOnly();
+        s.multiLine = true;
+        s.selectableText = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return text(0, characterCount());
+        return QAccessibleWidget::text(t);
+    }
+
+    // --- QAccessibleTextInterface -----------------------------------------
+
+    void selection(int index, int *anfang, int *ende) const override
+    {
+        *anfang = *ende = 0;
+        const QTextCursor c = feld()->textCursor();
+        if (index == 0 && c.hasSelection()) {
+            *anfang = c.selectionStart();
+            *ende = c.selectionEnd();
+        }
+    }
+
+    int selectionCount() const override { return feld()->textCursor().hasSelection() ? 1 : 0; }
+
+    void addSelection(int anfang, int ende) override { setSelection(0, anfang, ende); }
+
+    void removeSelection(int index) override
+    {
+        if (index != 0)
+            return;
+        QTextCursor c = feld()->textCursor();
+        c.clearSelection();
+        feld()->setTextCursor(c);
+    }
+
+    void setSelection(int index, int anfang, int ende) override
+    {
+        if (index != 0)
+            return;
+        QTextCursor c = feld()->textCursor();
+        c.setPosition(qBound(0, anfang, characterCount()));
+        c.setPosition(qBound(0, ende, characterCount()), QTextCursor::KeepAnchor);
+        feld()->setTextCursor(c);
+    }
+
+    int cursorPosition() const override { return feld()->textCursor().position(); }
+
+    void setCursorPosition(int position) override { setSelection(0, position, position); }
+
+    QString text(int anfang, int ende) const override
+    {
+        QTextCursor c(feld()->document());
+        c.setPosition(qBound(0, anfang, characterCount()));
+        c.setPosition(qBound(0, ende, characterCount()), QTextCursor::KeepAnchor);
+        return alsKlartext(c.selectedText());
+    }
+
+    int characterCount() const override { return feld()->document()->characterCount() - 1; }
+
+    QRect characterRect(int offset) const override
+    {
+        QTextCursor c(feld()->document());
+        c.setPosition(qBound(0, offset, characterCount()));
+        QRect r = feld()->cursorRect(c);
+        c.movePosition(QTextCursor::NextCharacter);
+        const QRect naechste = feld()->cursorRect(c);
+        if (naechste.top() == r.top() && naechste.left() > r.left())
+            r.setRight(naechste.left());
+        return QRect(feld()->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    int offsetAtPoint(const QPoint &punkt) const override
+    {
+        const QPoint lokal = feld()->viewport()->mapFromGlobal(punkt);
+        if (!feld()->viewport()->rect().contains(lokal))
+            return -1;
+        return feld()->cursorForPosition(lokal).position();
+    }
+
+    void scrollToSubstring(int anfang, int ende) override
+    {
+        // Scrolls without moving the caret or the selection.
+        QTextCursor c(feld()->document());
+        c.setPosition(qBound(0, ende, characterCount()));
+        const QRect bis = feld()->cursorRect(c);
+        c.setPosition(qBound(0, anfang, characterCount()));
+        const QRect von = feld()->cursorRect(c);
+        QScrollBar *senkrecht = feld()->verticalScrollBar();
+        const int hoehe = feld()->viewport()->height();
+        if (von.top() < 0)
+            senkrecht->setValue(senkrecht->value() + von.top());
+        else if (bis.bottom() > hoehe)
+            senkrecht->setValue(senkrecht->value() + qMin(bis.bottom() - hoehe, von.top()));
+    }
+
+    QString attributes(int offset, int *anfang, int *ende) const override
+    {
+        *anfang = *ende = qBound(0, offset, characterCount());
+        return {};
+    }
+
+private:
+    RichTextfeld *feld() const { return static_cast<RichTextfeld *>(widget()); }
+};
+
+QAccessibleInterface *zugangFabrik(const QString &klasse, QObject *objekt)
+{
+    if (klasse == QLatin1String(RichTextfeld::staticMetaObject.className()) && objekt && objekt->isWidgetType())
+        return new ZugangRichTextfeld(static_cast<RichTextfeld *>(objekt));
+    return nullptr;
+}
+
+} // namespace
+
+RichTextfeld::RichTextfeld(QWidget *parent)
+    : QTextEdit(parent)
+{
+    static std::once_flag einmal;
+    std::call_once(einmal, [] { QAccessible::installFactory(zugangFabrik); });
+}

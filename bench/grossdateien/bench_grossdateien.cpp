@@ -299,7 +299,7 @@ int kind(const QString &fall, const QStringList &arg, double startzeit)
         tippeAmEnde(*f.f, "ohne-umbruch-");
         Waechter w;
         const double t0 = jetztMs();
-        f.f->HMZeilenumbruchClick();
+        f.f->findChild<QAction *>("HMZeilenumbruch")->trigger();
         bisRuhig();
         // Done when every line is counted, not merely when the window is idle.
         while (!f.f->Editor()->lineCountExact())

@@ -12,6 +12,6 @@ quelle=$(cd "$(dirname "$0")/../.." && pwd)
 cmake --build "$bau" -j2 --target bench_grossdateien >/dev/null
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-mkdir -m 700 "$tmp/laufzeit" "$tmp/konfig"
-XDG_RUNTIME_DIR="$tmp/laufzeit" XDG_CONFIG_HOME="$tmp/konfig" QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" \
+mkdir -m 700 "$tmp/laufzeit" "$tmp/konfig" "$tmp/zustand"
+XDG_RUNTIME_DIR="$tmp/laufzeit" XDG_CONFIG_HOME="$tmp/konfig" XDG_STATE_HOME="$tmp/zustand" QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" \
     "$bau/bench/grossdateien/bench_grossdateien" "$@" 2>&1 | grep -v 'propagateSizeHints'

@@ -107,7 +107,7 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
     const QString lokal = lokalerPfad(pfad);
     const qint64 erwartetMs = QFileInfo(lokal).size() / 60'000;
     QByteArray bytes = imHintergrund(anzeige, [lokal] { return leseDatei(lokal); }, erwartetMs / 8, 0.0, 0.02);
-    if (!editor.isPlainText() && looksLikeRtf(bytes)) {
+    if (istRtfName(pfad) && looksLikeRtf(bytes)) {
         auto *doc = new QTextDocument;
         doc->setDefaultFont(editor.editorFont());
         const RtfReadResult ergebnis = readRtf(bytes, *doc, [&anzeige](qint64 erledigt, qint64 gesamt) {
@@ -151,7 +151,7 @@ void Dateibefehle::lade(RichEdit &editor, const QString &pfad)
     for (qsizetype i = 0; !d.gemischteEnden && i + 1 < t.zeilenenden.size(); ++i)
         d.gemischteEnden = t.zeilenenden[i] != t.format.standardEnde;
     std::vector<std::int8_t> marken;
-    if (d.gemischteEnden && editor.isPlainText()) {
+    if (d.gemischteEnden) {
         marken.reserve(size_t(t.zeilenenden.size()));
         qsizetype zeile = 0;
         QChar *zeichen = t.text.data();

@@ -31,6 +31,9 @@ QString name(Loss verlust)
     case Loss::CellsAsText:
         return QStringLiteral("Tabellenzeilen nach der %1. Zelle (als Text mit Tabulatoren übernommen)")
             .arg(QLocale(QLocale::German).toString(rtf::maxTableCells));
+    case Loss::ParagraphsAsLines:
+        return QStringLiteral("Absätze nach dem %1. (als Zeilenwechsel übernommen)")
+            .arg(QLocale(QLocale::German).toString(rtf::maxParagraphs));
     case Loss::NestedTables:
         return QStringLiteral("Verschachtelte Tabellen (ihr Text bleibt erhalten)");
     case Loss::MergedCells:

@@ -3,6 +3,7 @@
 
 #include "Dialoge.h"
 
+class QFontDialog;
 class QWidget;
 
 class QtDialoge : public Dialoge
@@ -19,3 +20,7 @@ public:
 private:
     QWidget *m_parent;
 };
+
+// Sets up Qt's font dialog as the program's font dialog: no effects (strike-out,
+// underline) are offered, and the face box starts empty.
+void richteSchriftDialogEin(QFontDialog &dialog);

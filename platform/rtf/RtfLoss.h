@@ -19,6 +19,7 @@ enum class Loss : unsigned {
     TablesAsText = 1u << 7,        // tables past maxTables, read as text
     WideRowsAsText = 1u << 8,      // cells past maxColumns, read as text in the row's last cell
     CellsAsText = 1u << 9,         // table rows past maxTableCells, read as text
+    ParagraphsAsLines = 1u << 10,  // paragraphs past maxParagraphs, read as line breaks
     // found while writing
     NestedTables = 1u << 16,
     MergedCells = 1u << 17,
@@ -34,7 +35,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Losses)
 
 // Losses where a bound of the reader was exceeded and the content was read
 // as text: named already when the file is opened.
-constexpr Losses boundLosses = Losses(Loss::TablesAsText) | Loss::WideRowsAsText | Loss::CellsAsText;
+constexpr Losses boundLosses =
+    Losses(Loss::TablesAsText) | Loss::WideRowsAsText | Loss::CellsAsText | Loss::ParagraphsAsLines;
 
 // Bounds of the reader that the names of the losses mention.
 // Tables beyond this many become text: the text document's bookkeeping of
@@ -48,5 +50,9 @@ constexpr int maxColumns = 128;
 // Table cells in the whole document: each costs about as much as a
 // paragraph and more while the table grows; rows past this are text.
 constexpr int maxTableCells = 200000;
+// Paragraphs in the document: each costs a few microseconds in the text
+// document, so ten megabytes of empty paragraphs would take many seconds;
+// further paragraph marks become line breaks in the last paragraph.
+constexpr int maxParagraphs = 1000000;
 
 } // namespace rtf

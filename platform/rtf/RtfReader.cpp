@@ -33,7 +33,9 @@ namespace {
 // Deeper groups than this share the state of the deepest one kept, so that
 // absurd nesting costs neither memory nor time.
 constexpr std::size_t maxDepth = 4096;
-constexpr qint64 progressStep = 256 * 1024;
+// Progress comes about every 20 ms of reading, so a window that repaints
+// between the reports never waits long.
+constexpr qint64 progressStep = 128 * 1024;
 
 // The dispatcher: reads the tokens, keeps the group state, and hands each
 // destination's content to the unit that reads it (font, colour and style
@@ -128,6 +130,7 @@ private:
     bool m_dbcsNeedTrail = false;
 
     int m_images = 0;
+    int m_paragraphs = 0;
     int m_footnotes = 0;
     bool m_paraHasContent = false;  // the current paragraph has text already
     bool m_paraHasMarker = false;   // a \listtext or \pntext was in it
@@ -1135,6 +1138,12 @@ void Reader::paragraphBreak()
         m_out.hidden() += QChar::ParagraphSeparator;
         return;
     }
+    if (m_paragraphs >= maxParagraphs) {
+        m_losses |= Loss::ParagraphsAsLines;
+        appendChar(0x2028);
+        return;
+    }
+    ++m_paragraphs;
     prepareContent();
     m_out.flush();
     QTextCursor &cursor = m_out.cursor();

@@ -33,7 +33,7 @@ struct RtfReadResult {
 // Reads RTF bytes into doc (cleared first). With NotRtf the document stays
 // empty and the caller reads the bytes as plain text. Damaged means the file
 // ended early or its braces do not match; everything up to the damage is in
-// doc. progress, when given, is called now and then (about every 256 KB)
+// doc. progress, when given, is called now and then (about every 128 KB)
 // with (bytesDone, bytesTotal).
 RtfReadResult readRtf(const QByteArray &bytes, QTextDocument &doc,
                       const std::function<void(qint64, qint64)> &progress = {});

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 namespace {
 
@@ -32,8 +33,12 @@ QLabel *neuesLabel(const QString &name, const QString &text, const QRect &lage, 
 
 } // namespace
 
+// A fixed dialog frame with a title and a close box, and no minimise or
+// maximise button. Window managers such as openbox draw minimise on every
+// dialog that is not a utility window, whatever the window asks for, so the
+// box is one: a small window kept above the main window.
 TAboutBox::TAboutBox(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("AboutBox"));
@@ -102,6 +107,26 @@ void TAboutBox::keyPressEvent(QKeyEvent *event)
         return;
     default:
         QDialog::keyPressEvent(event);
+    }
+}
+
+void TAboutBox::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // Minimised all the same (by a window manager's key or menu), the box
+    // comes back at once, and so does the main window if the window manager
+    // took it along: the program never vanishes behind a minimised box.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        QTimer::singleShot(0, this, [this] {
+            if (QWidget *hauptfenster = parentWidget() ? parentWidget()->window() : nullptr) {
+                if (hauptfenster->isMinimized())
+                    hauptfenster->showNormal();
+            }
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            activateWindow();
+        });
     }
 }
 

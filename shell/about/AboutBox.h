@@ -21,6 +21,7 @@ public:
     void Flachknopf1Click();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

@@ -44,8 +44,9 @@ void THauptfenster::AllesMarkieren1Click()
 
 void THauptfenster::HMZeilenumbruchClick()
 {
-    const bool umbruch = !m_zeilenumbruch->isChecked();
-    m_zeilenumbruch->setChecked(umbruch);
+    // The menu item is checkable: Qt has already flipped its mark when this
+    // runs, so every page follows the mark as it now stands.
+    const bool umbruch = m_zeilenumbruch->isChecked();
     for (int i = 0; i < m_seiten->anzahl(); ++i)
         m_seiten->editor(i)->setWordWrap(umbruch);
 }

@@ -6,6 +6,8 @@
 #include "Artwork.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -148,12 +150,34 @@ void THauptfenster::baueMenues()
     m_zeilenumbruch = findChild<QAction *>(QStringLiteral("HMZeilenumbruch"));
     m_zeilenumbruch->setCheckable(true);
 
+    // F10 alone activates the menu bar, as Alt alone does.
+    auto *f10 = new QAction(this);
+    f10->setObjectName(QStringLiteral("MenueleisteAktivieren"));
+    f10->setShortcut(QKeySequence(Qt::Key_F10));
+    f10->setShortcutContext(Qt::WindowShortcut);
+    addAction(f10);
+    connect(f10, &QAction::triggered, this, &THauptfenster::aktiviereMenueleiste);
+    m_menuTasten.append(f10->shortcut());
+
     // The context menu shows the same shortcuts; the main menu's twins run them.
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenu"));
     fuelle(this, m_popup, kontextMenue, nullptr);
     for (QAction *a : m_popup->actions())
         a->setShortcutContext(Qt::WidgetShortcut);
+}
+
+void THauptfenster::aktiviereMenueleiste()
+{
+    // The menu bar enters its keyboard mode on a tap of Alt: it notes the Alt
+    // key going down and switches the mode when Alt comes up again without
+    // another key between. It gets exactly that from F10, so F10 behaves as
+    // Alt does: "Datei" is highlighted, the arrow keys move, Return or Down
+    // open the menu, Escape or F10 again leave, and the keys go to no editor.
+    QKeyEvent altGedrueckt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(this, &altGedrueckt);
+    QKeyEvent altLosgelassen(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &altLosgelassen);
 }
 
 void THauptfenster::baueSymbolleiste()

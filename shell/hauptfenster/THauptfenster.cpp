@@ -9,6 +9,7 @@
 #include "Suche.h"
 #include "Fehler.h"
 #include "Fehlertext.h"
+#include "FokusZurueck.h"
 #include "QtDialoge.h"
 #include "RichEdit.h"
 #include "Seiten.h"
@@ -27,7 +28,8 @@
 
 THauptfenster::THauptfenster(const QStringList &argumente, std::unique_ptr<Dialoge> dialoge, QWidget *parent)
     : QMainWindow(parent)
-    , m_dialoge(dialoge ? std::move(dialoge) : std::make_unique<QtDialoge>(this))
+    , m_dialoge(std::make_unique<FokusZurueckDialoge>(dialoge ? std::move(dialoge) : std::make_unique<QtDialoge>(this),
+                                                      [this] { fokusZumEditor(); }))
 {
     setObjectName(QStringLiteral("Hauptfenster"));
     setWindowTitle(Titel);
@@ -120,9 +122,6 @@ void THauptfenster::FormCreate(const QStringList &argumente)
     m_seiten->EditorZaehler = 0;
     m_seiten->SchliessenLaeuft = false;
     Offnen(argumente.isEmpty() ? QString() : argumente.first());
-    // The window opens with the caret in the first page's editor.
-    setFocusProxy(nullptr);
-    Editor()->setFocus();
 }
 
 void THauptfenster::befehl(const std::function<void()> &aktion)
@@ -150,6 +149,23 @@ void THauptfenster::zeigeFehler(const QString &text)
 RichEdit *THauptfenster::Editor() const
 {
     return m_seiten->aktuellerEditor();
+}
+
+void THauptfenster::fokusZumEditor()
+{
+    const int index = m_seiten->aktuellerIndex();
+    if (index < 0 || index >= m_seiten->Editornamen.size())
+        return;
+    RichEdit *editor = m_seiten->editor(index);
+    editor->setFocus();
+    // An editor whose view was just rebuilt (a save that switched the page's
+    // kind) shows the new view only in the next round of the event loop, and
+    // a hidden widget cannot take the focus: it is given again then.
+    QTimer::singleShot(0, editor, [this, editor] {
+        const int jetzt = m_seiten->aktuellerIndex();
+        if (jetzt >= 0 && jetzt < m_seiten->Editornamen.size() && m_seiten->editor(jetzt) == editor)
+            editor->setFocus();
+    });
 }
 
 void THauptfenster::setzeSchrift(RichEdit *editor)
@@ -203,6 +219,8 @@ void THauptfenster::Offnen(const QString &pfad)
     // A loaded file changed the text: the panels show the page as loaded.
     if (!pfad.isEmpty())
         Statusupdate();
+    // Keys typed next go into the new page.
+    fokusZumEditor();
 }
 
 void THauptfenster::Statusupdate()
@@ -262,21 +280,32 @@ void THauptfenster::HMOeffnenClick()
 
 void THauptfenster::HMSchliessenClick()
 {
+    // The page that becomes current takes the keys next.
+    FokusZurueck danach([this] { fokusZumEditor(); });
     m_dateibefehle->schliessen();
 }
 
 void THauptfenster::HMSpeichernClick()
 {
+    // A save may switch the page's kind, which rebuilds its editor: the
+    // page keeps the keys all the same.
+    FokusZurueck danach([this] { fokusZumEditor(); });
     m_dateibefehle->speichern();
 }
 
 void THauptfenster::HMSpeichernalsClick()
 {
+    // A save may switch the page's kind, which rebuilds its editor: the
+    // page keeps the keys all the same.
+    FokusZurueck danach([this] { fokusZumEditor(); });
     m_dateibefehle->speichernAls();
 }
 
 void THauptfenster::HMSpeichernAlleClick()
 {
+    // A save may switch the page's kind, which rebuilds its editor: the
+    // page keeps the keys all the same.
+    FokusZurueck danach([this] { fokusZumEditor(); });
     m_dateibefehle->speichernAlle();
 }
 
@@ -287,11 +316,13 @@ void THauptfenster::HMBeendenClick()
 
 void THauptfenster::HMSystemClick()
 {
+    FokusZurueck danach([this] { fokusZumEditor(); });
     m_dateibefehle->systemdateien();
 }
 
 void THauptfenster::Info1Click()
 {
+    FokusZurueck danach([this] { fokusZumEditor(); });
     zeigeAboutBox(this);
 }
 

@@ -102,6 +102,10 @@ private:
     void baueSymbolleiste();
     void FormCreate(const QStringList &argumente);
     void verbindeEditor(RichEdit *editor);
+    // Gives the keyboard focus to the current page's editor, if there is one.
+    void fokusZumEditor();
+    // F10: the menu bar takes the keys, as after a tap of Alt.
+    void aktiviereMenueleiste();
     void setzeSchrift(RichEdit *editor);
 
     std::unique_ptr<Dialoge> m_dialoge;

@@ -4,6 +4,7 @@
 
 #include "Druckauftrag.h"
 #include "Einstellungen.h"
+#include "FokusZurueck.h"
 #include "Regional.h"
 #include "RichEdit.h"
 #include "Schrift.h"
@@ -37,10 +38,12 @@ void THauptfenster::HMZeitClick()
 
 void THauptfenster::HMDruckenClick()
 {
+    FokusZurueck danach([this] { fokusZumEditor(); });
     m_druck->drucken(*Editor()->documentCopy(), m_seiten->Dateinamen.at(m_seiten->aktuellerIndex()));
 }
 
 void THauptfenster::HMDruckereinrichtungClick()
 {
+    FokusZurueck danach([this] { fokusZumEditor(); });
     m_druck->druckerEinrichten();
 }

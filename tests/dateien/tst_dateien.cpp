@@ -11,6 +11,7 @@
 #include "Dateien.h"
 #include "Fehler.h"
 #include "TextCodec.h"
+#include "Vermerk.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,6 +149,8 @@ private slots:
     void fremderBesitzerBleibt();
     void langeNamen_data();
     void langeNamen();
+    void anOrtOhneSicherungsOrdner();
+    void laufendesSpeichernBleibtUnberuehrt();
 
 private:
     struct Lauf
@@ -832,6 +835,49 @@ void TestDateien::langeNamen()
 
     QCOMPARE(inhalt(pfad), QByteArray("zweite Fassung"));
     QCOMPARE(eintraege(m_ordner), QStringList{QFile::decodeName(name)});
+}
+
+// Without a state folder for the safety copy, a file that could only be
+// overwritten in place is not saved at all: the old content stays whole.
+void TestDateien::anOrtOhneSicherungsOrdner()
+{
+    BRAUCHT_NOBODY();
+    const QString ordner = m_ordner + QStringLiteral("/ordner");
+    QVERIFY(QDir().mkdir(ordner));
+    const QString pfad = ordner + QStringLiteral("/datei.txt");
+    schreibe(pfad, "alter Inhalt");
+    QCOMPARE(::chmod(QFile::encodeName(pfad).constData(), 0666), 0);
+    // A file where the state folder would have to be made.
+    schreibe(m_ordner + QStringLiteral("/kein-ordner"), "x");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_ordner + QStringLiteral("/kein-ordner/state")));
+
+    QCOMPARE(alsNobody({QStringLiteral("speichern"), pfad, QStringLiteral("neu")}), u"FEHLER:"_qs + nichtErstellt.arg(pfad));
+    QCOMPARE(inhalt(pfad), QByteArray("alter Inhalt"));
+    QCOMPARE(eintraege(ordner), QStringList{QStringLiteral("datei.txt")});
+}
+
+// A save still running in another copy of the program holds its record
+// locked: a starting copy leaves its temporary file alone. Once that process
+// is gone (the lock with it), the next start removes the file.
+void TestDateien::laufendesSpeichernBleibtUnberuehrt()
+{
+    const QString ziel = m_ordner + QStringLiteral("/brief.txt");
+    const QString temp = m_ordner + QStringLiteral("/.brief.txt.~abcdef");
+    schreibe(ziel, "alt");
+    schreibe(temp, "halb geschrieben");
+    {
+        std::optional<Vermerk> laufend = Vermerk::neu();
+        QVERIFY(laufend);
+        QVERIFY(laufend->schreibe({{"art", "atomar"}, {"ziel", QFile::encodeName(ziel)}, {"temp", QFile::encodeName(temp)}}, false));
+        QCOMPARE(helfer(false, {QStringLiteral("aufraeumen")}).ausgabe, QString());
+        QVERIFY(QFile::exists(temp));
+        QCOMPARE(sicherungen().size(), 1);
+        laufend->behalte();   // as if the process died now
+    }
+    QCOMPARE(helfer(false, {QStringLiteral("aufraeumen")}).ausgabe, QString());
+    QCOMPARE(eintraege(m_ordner), QStringList{QStringLiteral("brief.txt")});
+    QCOMPARE(inhalt(ziel), QByteArray("alt"));
+    QCOMPARE(sicherungen(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDateien)

@@ -186,7 +186,7 @@ void TestHauptfenster::erstePageUndNeuePages()
     QVERIFY(!e0->wordWrap());
 
     for (int i = 0; i < 3; ++i)
-        f->HMNeuClick();
+        f->findChild<QAction *>("HMNeu")->trigger();
     QCOMPARE(f->kartei()->count(), 4);
     QCOMPARE(s.Editornamen, (QStringList{"Editor0", "Editor1", "Editor2", "Editor3"}));
     QCOMPARE(s.Dateinamen, QStringList(4, "Unbenannt"));
@@ -199,7 +199,7 @@ void TestHauptfenster::erstePageUndNeuePages()
 
     // Removing a page never reuses an editor name.
     s.entferneSeite(1);
-    f->HMNeuClick();
+    f->findChild<QAction *>("HMNeu")->trigger();
     QCOMPARE(s.Editornamen, (QStringList{"Editor0", "Editor2", "Editor3", "Editor4"}));
     QCOMPARE(s.Dateinamen.size(), 4);
 }
@@ -213,12 +213,12 @@ void TestHauptfenster::schriftKommtAusDemStore()
 
     // Read anew for every editor: another copy's write reaches the next page.
     Einstellungen(QStringLiteral("Software\\Tarvek\\Pagolin1")).WriteInteger(QString(), "Groesse", 20);
-    f->HMNeuClick();
+    f->findChild<QAction *>("HMNeu")->trigger();
     QCOMPARE(f->Editor()->editorFont().pointSize(), 20);
 
     // An empty face name keeps the default face.
     schreibeStore("\"Name\"=\"\"\r\n\"Groesse\"=\"12\"\r\n");
-    f->HMNeuClick();
+    f->findChild<QAction *>("HMNeu")->trigger();
     QCOMPARE(f->Editor()->editorFont().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(f->Editor()->editorFont().pointSize(), 12);
     QVERIFY(f.dialoge->fehler.isEmpty());
@@ -234,7 +234,7 @@ void TestHauptfenster::kaputterStoreWertZeigtFehlerUndSeiteBleibtGanz()
     QCOMPARE(f->seiten().Editornamen, QStringList{"Editor0"});
     QVERIFY(f->seiten().KarteiBelegt);
     QCOMPARE(f->Editor()->editorFont().pointSize(), 8);
-    f->HMNeuClick();
+    f->findChild<QAction *>("HMNeu")->trigger();
     QCOMPARE(f.dialoge->fehler.size(), 2);
     QCOMPARE(f->seiten().Dateinamen.size(), 2);
     QCOMPARE(f->seiten().Editornamen.size(), 2);
@@ -280,7 +280,7 @@ void TestHauptfenster::statuszeileMitZeilenumbruch()
     e->setSelStart(e->textLength());
     QCOMPARE(f->statusZeile()->panelText(3), QStringLiteral("Zeilen gesamt: 2"));
     QCOMPARE(f->statusZeile()->panelText(1), QStringLiteral("Y: 2"));
-    f->HMZeilenumbruchClick();
+    f->findChild<QAction *>("HMZeilenumbruch")->trigger();
     f->Statusupdate();
     const int zeilen = f->statusZeile()->panelText(3).mid(15).toInt();
     QVERIFY2(zeilen > 5, qPrintable(f->statusZeile()->panelText(3)));
@@ -323,7 +323,7 @@ void TestHauptfenster::aenderungsmarkeFolgtDerAktuellenSeite()
     QCOMPARE(panels(*f.fenster), QStringLiteral("X: 5|Y: 1|Geändert|Zeilen gesamt: 1"));
 
     // A page without changes: switching to it shows its own values and mark.
-    f->HMNeuClick();
+    f->findChild<QAction *>("HMNeu")->trigger();
     QCOMPARE(panels(*f.fenster), QStringLiteral("X: 0|Y: 1|        |Zeilen gesamt: 0"));
     // Caret keys change nothing, so the page stays unmodified.
     RichEdit *b = f->Editor();
@@ -431,8 +431,8 @@ void TestHauptfenster::zeilenumbruchFuerAlleSeitenUndNeueSeiten()
     QVERIFY(!umbruch->isChecked());
     f->Editor()->replaceSelection("geaendert");
     QVERIFY(f->Editor()->isModified());
-    f->HMNeuClick();
-    f->HMZeilenumbruchClick();
+    f->findChild<QAction *>("HMNeu")->trigger();
+    f->findChild<QAction *>("HMZeilenumbruch")->trigger();
     QVERIFY(umbruch->isChecked());
     QVERIFY(f->seiten().editor(0)->wordWrap());
     QVERIFY(f->seiten().editor(1)->wordWrap());
@@ -440,9 +440,9 @@ void TestHauptfenster::zeilenumbruchFuerAlleSeitenUndNeueSeiten()
     QVERIFY(f->seiten().editor(0)->isModified());
     QVERIFY(!f->seiten().editor(1)->isModified());
     // A page made while the mark is set wraps too.
-    f->HMNeuClick();
+    f->findChild<QAction *>("HMNeu")->trigger();
     QVERIFY(f->Editor()->wordWrap());
-    f->HMZeilenumbruchClick();
+    f->findChild<QAction *>("HMZeilenumbruch")->trigger();
     for (int i = 0; i < 3; ++i)
         QVERIFY(!f->seiten().editor(i)->wordWrap());
 }

@@ -48,6 +48,9 @@ void TestRtfVerluste::namen_data()
     QTest::addRow("viele Zellen")
         << Losses(Loss::CellsAsText)
         << QStringList{QStringLiteral("Tabellenzeilen nach der 200.000. Zelle (als Text mit Tabulatoren übernommen)")};
+    QTest::addRow("viele Absätze")
+        << Losses(Loss::ParagraphsAsLines)
+        << QStringList{QStringLiteral("Absätze nach dem 1.000.000. (als Zeilenwechsel übernommen)")};
     QTest::addRow("verschachtelt") << Losses(Loss::NestedTables)
                                    << QStringList{QStringLiteral("Verschachtelte Tabellen (ihr Text bleibt erhalten)")};
     QTest::addRow("verbunden geschrieben") << Losses(Loss::MergedCells)

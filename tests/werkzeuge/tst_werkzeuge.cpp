@@ -6,6 +6,7 @@
 #include "Seiten.h"
 #include "Testfenster.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
@@ -34,7 +35,7 @@ private slots:
 void TestWerkzeuge::schriftAbbrechenSchreibtSchriftDerSeite()
 {
     Testfenster f;
-    f->HMSchriftartClick();
+    f->findChild<QAction *>("HMSchriftart")->trigger();
     QCOMPARE(f.dialoge->schriftStart.size(), 1);
     QCOMPARE(f.dialoge->schriftStart.first().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(f.dialoge->schriftStart.first().pointSize(), 8);
@@ -45,14 +46,14 @@ void TestWerkzeuge::schriftAbbrechenSchreibtSchriftDerSeite()
 void TestWerkzeuge::schriftFuerAlleSeitenUndNeueOhneStil()
 {
     Testfenster f;
-    f->HMNeuClick();
+    f->findChild<QAction *>("HMNeu")->trigger();
     f->seiten().editor(0)->replaceSelection("geaendert");
     QFont wahl(QStringLiteral("DejaVu Serif"));
     wahl.setPointSize(14);
     wahl.setBold(true);
     wahl.setItalic(true);
     f.dialoge->schriftAntworten.append(wahl);
-    f->HMSchriftartClick();
+    f->findChild<QAction *>("HMSchriftart")->trigger();
     for (int i = 0; i < 2; ++i) {
         const QFont s = f->seiten().editor(i)->editorFont();
         QCOMPARE(s.family(), QStringLiteral("DejaVu Serif"));
@@ -64,12 +65,12 @@ void TestWerkzeuge::schriftFuerAlleSeitenUndNeueOhneStil()
     QCOMPARE(store().ReadString(QString(), "Name", "?"), QStringLiteral("DejaVu Serif"));
     QCOMPARE(store().ReadInteger(QString(), "Groesse", 0), 14);
     // A new page: face and size, not the style.
-    f->HMNeuClick();
+    f->findChild<QAction *>("HMNeu")->trigger();
     QCOMPARE(f->Editor()->editorFont().family(), QStringLiteral("DejaVu Serif"));
     QCOMPARE(f->Editor()->editorFont().pointSize(), 14);
     QVERIFY(!f->Editor()->editorFont().bold());
     // The dialog remembers its own last font; the next run reads the store.
-    f->HMSchriftartClick();
+    f->findChild<QAction *>("HMSchriftart")->trigger();
     QCOMPARE(f.dialoge->schriftStart.last().family(), QStringLiteral("DejaVu Serif"));
     Testfenster g;
     QCOMPARE(g->Editor()->editorFont().family(), QStringLiteral("DejaVu Serif"));
@@ -84,9 +85,9 @@ void TestWerkzeuge::datumUndZeitErsetzenAuswahlUndSindRueckgaengig()
     RichEdit *e = f->Editor();
     e->replaceSelection("Heute: XX");
     e->select(7, 2);
-    f->HMDatumClick();
+    f->findChild<QAction *>("HMDatum")->trigger();
     QVERIFY2(QRegularExpression("^Heute: \\d\\d\\.\\d\\d\\.\\d{4}$").match(e->text()).hasMatch(), qPrintable(e->text()));
-    f->HMZeitClick();
+    f->findChild<QAction *>("HMZeit")->trigger();
     QVERIFY2(QRegularExpression("^Heute: \\d\\d\\.\\d\\d\\.\\d{4}\\d\\d:\\d\\d:\\d\\d$").match(e->text()).hasMatch(),
              qPrintable(e->text()));
     e->undo();

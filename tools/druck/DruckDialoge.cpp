@@ -2,6 +2,7 @@
 
 #include "DruckerEinrichtungDialog.h"
 
+#include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -16,7 +17,16 @@ bool QtDruckDialoge::druckDialog(QPrinter &printer, QWidget *parent)
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     dialog.setOption(QAbstractPrintDialog::PrintShowPageSize, true);
-    return dialog.exec() == QDialog::Accepted;
+    // The whole page is always printed: whatever range a printer carries
+    // from elsewhere goes, so the spooler is never asked for part of it.
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setPageRanges(QPageRanges());
+    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setPageRanges(QPageRanges());
+    return true;
 }
 
 bool QtDruckDialoge::einrichtungsDialog(QPrinter &printer, QWidget *parent)

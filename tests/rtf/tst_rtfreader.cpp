@@ -615,7 +615,8 @@ void TestRtfReader::tableShapeFollowsItsRows()
 {
     // Rows wider than the ones before widen the table once; a long table's
     // last row keeps its cells' own paragraph formats after the rows made
-    // ahead are removed; rows of different widths leave the rest empty.
+    // ahead are removed; in a row narrower than the table its last cell
+    // spans the rest, as word processors show it.
     QByteArray rtf = "{\\rtf1\\ansi ";
     for (int row = 0; row < 37; ++row) {
         const int width = row == 5 ? 6 : 3;
@@ -633,7 +634,8 @@ void TestRtfReader::tableShapeFollowsItsRows()
     QCOMPARE(t->rows(), 38);
     QCOMPARE(t->columns(), 6);
     QCOMPARE(cellText(t, 5, 5), QStringLiteral("r5c5"));
-    QCOMPARE(cellText(t, 4, 5), QString());
+    QCOMPARE(t->cellAt(4, 5).column(), 2);
+    QCOMPARE(t->cellAt(4, 2).columnSpan(), 4);
     QCOMPARE(cellText(t, 37, 0), QStringLiteral("L1"));
     QCOMPARE(cellText(t, 37, 1), QStringLiteral("L2"));
     QCOMPARE(t->cellAt(37, 0).firstCursorPosition().blockFormat().alignment(), Qt::AlignHCenter);

@@ -33,12 +33,10 @@ QLabel *neuesLabel(const QString &name, const QString &text, const QRect &lage, 
 
 } // namespace
 
-// A fixed dialog frame with a title and a close box, and no minimise or
-// maximise button. Window managers such as openbox draw minimise on every
-// dialog that is not a utility window, whatever the window asks for, so the
-// box is one: a small window kept above the main window.
+// A fixed dialog frame with a title and a close box; the window asks for no
+// minimise or maximise button (some window managers draw them all the same).
 TAboutBox::TAboutBox(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("AboutBox"));

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Commands through the real program and Qt's own dialogs, with keys sent
+# through the X server: Save As under each filter, with and without an
+# extension; Open, then typing goes into the opened page; word wrap switched
+# on through the menu by the keyboard; F10 activates the menu bar and a
+# following Return types nothing; the about box minimised never hides the
+# program.
+. "$(dirname "$0")/e2e-lib.sh"
+e2e_start
+work="$E2E_TMP/work"
+mkdir -p "$work"
+
+# Save As: the filter chosen with the keyboard (Tab from the name field to
+# the filter box, Up or Down, back with Shift+Tab), then the name typed in
+# full, Return confirms.
+speichern_als() {
+    local name=$1 filter=$2
+    xdotool key alt+d
+    sleep 0.3
+    xdotool key Down Down Down Down Return
+    e2e_wait_window "Speichern unter" >/dev/null || e2e_fail "no save dialog for $name"
+    sleep 0.4
+    xdotool key Tab
+    if [ "$filter" = 2 ]; then xdotool key Down; else xdotool key Up; fi
+    xdotool key shift+Tab
+    sleep 0.2
+    xdotool type --delay 20 "$work/$name"
+    sleep 0.2
+    e2e_screenshot "befehle-speichern-$name-$filter"
+    xdotool key Return
+    sleep 0.6
+}
+
+e2e_run_program
+xdotool type --delay 30 "hallo"
+speichern_als notiz 2
+e2e_wait_until test -s "$work/notiz.rtf" || e2e_fail "notiz under the RTF filter did not give notiz.rtf"
+head -c 5 "$work/notiz.rtf" | grep -q '{\\rtf' || e2e_fail "notiz.rtf is not RTF: $(head -c 40 "$work/notiz.rtf")"
+[ -e "$work/notiz" ] || [ -e "$work/notiz.txt" ] && e2e_fail "a wrong file was written"
+# Keys typed right after the dialog land in the page.
+xdotool type --delay 30 "x"
+speichern_als brief 1
+e2e_wait_until test -s "$work/brief.txt" || e2e_fail "brief under the text filter did not give brief.txt"
+grep -q 'hallo' "$work/brief.txt" || e2e_fail "brief.txt lacks the text"
+grep -q 'x' "$work/brief.txt" || e2e_fail "the key typed after Save As was lost: $(cat "$work/brief.txt")"
+speichern_als mit.rtf 1
+e2e_wait_until test -s "$work/mit.rtf" || e2e_fail "mit.rtf under the text filter was not written"
+head -c 5 "$work/mit.rtf" | grep -q '{\\rtf' || e2e_fail "mit.rtf is not RTF"
+speichern_als mit.txt 2
+e2e_wait_until test -s "$work/mit.txt" || e2e_fail "mit.txt under the RTF filter was not written"
+head -c 5 "$work/mit.txt" | grep -q '{\\rtf' && e2e_fail "mit.txt was written as RTF"
+ls "$work" | sort | tr '\n' ' ' | grep -qx 'brief.txt mit.rtf mit.txt notiz.rtf ' || e2e_fail "files: $(ls "$work")"
+
+# Open with Ctrl+F, the name typed, Return: the keys go into the new page.
+printf 'Welt\n' > "$work/offen.txt"
+xdotool key ctrl+f
+e2e_wait_window "Öffnen" >/dev/null || e2e_fail "no open dialog"
+sleep 0.4
+xdotool type --delay 20 "$work/offen.txt"
+xdotool key Return
+sleep 0.8
+xdotool type --delay 30 "neu "
+xdotool key ctrl+s
+e2e_wait_until grep -q '^neu Welt' "$work/offen.txt" || e2e_fail "typed after Open: $(cat "$work/offen.txt")"
+e2e_screenshot befehle-nach-oeffnen
+
+# Word wrap by the keyboard through the menu: Alt+B, Up, Return.
+xdotool key ctrl+End
+for i in $(seq 12); do xdotool type --delay 5 "lang und breit "; done
+xdotool key alt+b
+sleep 0.3
+xdotool key Up Return
+sleep 0.5
+e2e_screenshot befehle-zeilenumbruch
+zeilen=$(e2e_read_accessible | grep -o 'Zeilen gesamt: [0-9]*' | head -1 | grep -o '[0-9]*$')
+[ "${zeilen:-0}" -ge 3 ] || e2e_fail "the page does not wrap: ${zeilen:-no} lines"
+
+# F10, then Return: the menu opens and no line break is typed.
+xdotool key ctrl+s
+sleep 0.3
+vorher=$(od -An -tx1 "$work/offen.txt")
+xdotool key F10
+sleep 0.3
+xdotool key Return
+sleep 0.4
+e2e_screenshot befehle-f10
+xdotool key Escape Escape
+sleep 0.3
+xdotool key ctrl+s
+sleep 0.5
+nachher=$(od -An -tx1 "$work/offen.txt")
+[ "$vorher" = "$nachher" ] || e2e_fail "F10 and Return changed the text"
+xdotool type --delay 30 "z"
+xdotool key ctrl+s
+e2e_wait_until grep -q 'z' "$work/offen.txt" || e2e_fail "keys after F10 and Escape do not reach the page"
+
+# The about box minimised by the window manager: the program never vanishes.
+xdotool key alt+h
+sleep 0.3
+xdotool key Return
+box=$(e2e_wait_window "Info") || e2e_fail "no about box"
+xdotool windowminimize "$box"
+sleep 1
+e2e_screenshot befehle-info-minimiert
+e2e_wait_window "Tarvek Pagolin 1   [V 1.1]" >/dev/null || e2e_fail "minimising the about box hid the main window"
+e2e_wait_window "Info" >/dev/null || e2e_fail "the about box stayed minimised over a disabled window"
+wmctrl -c "Info"
+sleep 0.5
+
+wmctrl -c "Tarvek Pagolin 1   [V 1.1]"
+rc=$(e2e_wait_exit) || e2e_fail "program did not end"
+[ "$rc" = 0 ] || e2e_fail "exit code $rc"
+echo "PASS: Save As with each filter, Open then type, word wrap through the menu, F10, about box minimised"

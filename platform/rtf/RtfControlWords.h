@@ -64,7 +64,12 @@ enum class Cw : std::uint16_t {
     // page layout kept with the document
     PageLayout,
     // formatting we cannot keep, reported once as lost
-    Border, Shading, Columns, MergedCell
+    Border, Shading, Columns, MergedCell,
+    // table cells and rows: borders, shading, alignment, heights
+    ClBrdrT, ClBrdrB, ClBrdrL, ClBrdrR, RowBorder, BrdrStyle, BrdrW, BrdrCf, ClCbPat,
+    ClVertAlT, ClVertAlC, ClVertAlB, Trrh,
+    // characters and paragraphs
+    Caps, SCaps, PageBreakBefore, Ls, Ilvl, TlDot, TlHyph, TlUl, TlTh, TlEq
 };
 
 struct WordInfo {

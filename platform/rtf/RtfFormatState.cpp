@@ -1,5 +1,7 @@
 #include "RtfFormatState.h"
 
+#include "RtfKept.h"
+
 #include <QtGlobal>
 
 namespace rtf {
@@ -10,7 +12,7 @@ std::size_t CharPropsHash::operator()(const CharProps &c) const noexcept
     h ^= std::size_t(c.size) * 7919u + std::size_t(c.fg) * 131u + std::size_t(c.bg) * 31u;
     h ^= std::size_t(c.field + 1) * 2654435761u;
     h ^= (std::size_t(c.vertical + 1) << 1) | (c.bold << 3) | (c.italic << 4) | (c.underline << 5)
-        | (c.strike << 6) | (c.hidden << 7);
+        | (c.strike << 6) | (c.hidden << 7) | (std::size_t(c.caps) << 8) | (std::size_t(c.marker) << 10);
     return h;
 }
 
@@ -20,8 +22,10 @@ bool applyFormatWord(CharProps &c, ParaProps &p, Cw id, bool hasParam, int param
     switch (id) {
     case Cw::Plain: {
         const int field = c.field;
+        const bool marker = c.marker;
         c = CharProps{};
         c.field = field;
+        c.marker = marker;
         return true;
     }
     case Cw::B: c.bold = on; return true;
@@ -32,6 +36,16 @@ bool applyFormatWord(CharProps &c, ParaProps &p, Cw id, bool hasParam, int param
     case Cw::Strike:
     case Cw::StrikeD: c.strike = on; return true;
     case Cw::V: c.hidden = on; return true;
+    case Cw::Caps: c.caps = on ? 1 : 0; return true;
+    case Cw::SCaps: c.caps = on ? 2 : 0; return true;
+    case Cw::PageBreakBefore: p.pageBreakBefore = on; return true;
+    case Cw::Ls: p.ls = qBound(0, param, 1000000); return true;
+    case Cw::Ilvl: p.ilvl = qBound(0, param, 8); return true;
+    case Cw::TlDot: p.tabLeader = u'.'; return true;
+    case Cw::TlHyph: p.tabLeader = u'-'; return true;
+    case Cw::TlUl: p.tabLeader = u'_'; return true;
+    case Cw::TlTh: p.tabLeader = u't'; return true;
+    case Cw::TlEq: p.tabLeader = u'='; return true;
     case Cw::Super: c.vertical = 1; return true;
     case Cw::Sub: c.vertical = -1; return true;
     case Cw::NoSuperSub: c.vertical = 0; return true;
@@ -73,8 +87,10 @@ bool applyFormatWord(CharProps &c, ParaProps &p, Cw id, bool hasParam, int param
             QTextOption::Tab tab(param / twipsPerPixel, kinds[p.tabKind],
                                  p.tabKind == 3 ? QChar(u'.') : QChar());
             p.tabs.append(tab);
+            p.tabLeaders += QChar(p.tabLeader);
         }
         p.tabKind = 0;
+        p.tabLeader = u' ';
         return true;
     case Cw::Intbl: p.intbl = true; return true;
     case Cw::Itap:
@@ -137,8 +153,13 @@ QTextBlockFormat blockFormat(const ParaProps &p)
         else
             f.setLineHeight(-p.sl / twipsPerPixel, QTextBlockFormat::FixedHeight);
     }
-    if (!p.tabs.isEmpty())
+    if (!p.tabs.isEmpty()) {
         f.setTabPositions(p.tabs);
+        if (p.tabLeaders.trimmed().size() > 0)
+            f.setProperty(TabLeaders, p.tabLeaders);
+    }
+    if (p.pageBreakBefore)
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     return f;
 }
 

@@ -22,11 +22,13 @@ struct CharProps {
     int bg = 0;
     int field = -1;      // index of the field whose result this text is
     signed char vertical = 0; // 1 superscript, -1 subscript
+    signed char caps = 0;     // 1 capitals, 2 small capitals
     bool bold = false;
     bool italic = false;
     bool underline = false;
     bool strike = false;
     bool hidden = false;
+    bool marker = false; // the text of a list item's number (\listtext)
     bool operator==(const CharProps &) const = default;
 };
 
@@ -41,7 +43,12 @@ struct ParaProps {
     bool intbl = false;
     int itap = 1;
     int tabKind = 0;     // kind of the next \tx: 0 left, 1 right, 2 centre, 3 decimal
+    char16_t tabLeader = u' '; // leader of the next \tx (see TabLeaders)
+    bool pageBreakBefore = false;
+    int ls = 0;          // list (\ls), 0 for none
+    int ilvl = 0;        // level in the list
     QList<QTextOption::Tab> tabs;
+    QString tabLeaders;  // one per tab, as TabLeaders keeps them
     bool operator==(const ParaProps &) const = default;
 };
 

@@ -40,6 +40,21 @@ enum KeptProperty : int {
     OriginalColours,
     // Root frame format: the file's default font number (\deff, int).
     OriginalDefaultFont,
+    // Table cell format, on every cell of a row: the row's height in twips
+    // (\trrh, int; negative for an exact height), which the editor cannot show.
+    RowHeight,
+    // Block format: the leader of each tab stop in tabPositions(), one
+    // character per stop (QString): ' ' none, '.' dots, '-' hyphens,
+    // '_' underline, 't' thick line, '=' equal signs.
+    TabLeaders,
+    // List format: the RTF list the list was read from (\ls, int) and its
+    // level in that list (\ilvl, int), so the list is written back as one.
+    ListNumber,
+    ListLevel,
+    // Character format of the reader's own: text of a list item's number as
+    // the file gives it for readers without lists (bool); the reader removes
+    // it where the paragraph is an item of a list it shows.
+    ListMarkerText,
     // Character format: a number that tells formats apart whose other
     // properties the document's format table cannot tell apart quickly
     // (it hashes font family lists and raw bytes by their type only, and

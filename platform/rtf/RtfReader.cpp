@@ -7,6 +7,7 @@
 #include "RtfFontTable.h"
 #include "RtfFormatState.h"
 #include "RtfKept.h"
+#include "RtfListTable.h"
 #include "RtfLists.h"
 #include "RtfPictures.h"
 #include "RtfStyleSheet.h"
@@ -14,11 +15,15 @@
 #include "RtfTextOutput.h"
 #include "RtfTokenizer.h"
 
+#include <QPointer>
 #include <QSet>
+#include <QTextBlock>
+#include <QTextList>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QUrl>
 
+#include <map>
 #include <vector>
 
 using namespace rtf;
@@ -84,10 +89,19 @@ private:
     void flushBytes();
     void prepareContent() { m_tables.prepare(g().p.intbl); }
     void paragraphBreak();
+    QTextBlockFormat paragraphFormat(const ParaProps &p)
+    {
+        QTextBlockFormat f = blockFormat(p);
+        if (m_pageBreakBefore)
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        m_pageBreakBefore = false;
+        return f;
+    }
     void insertKept(int property, const QVariant &value);
     void insertKeptFormat(QTextCharFormat fmt);
     void endCell();
     void endRow();
+    void listItem(const ParaProps &p);
     int cellsAhead() const;
 
     const QByteArray &m_bytes;
@@ -108,7 +122,7 @@ private:
     Picture m_pict;
     ParagraphNumbering m_numbering;
     TextOutput m_out{m_doc, m_stack, m_fonts, m_colours, m_fields};
-    TableBuilder m_tables{m_out, m_losses, [this] { return cellsAhead(); }};
+    TableBuilder m_tables{m_out, m_losses, m_colours, [this] { return cellsAhead(); }};
 
     int m_skipUnits = 0;
     QByteArray m_dbcs;
@@ -120,6 +134,9 @@ private:
     int m_footnotes = 0;
     bool m_paraHasContent = false;  // the current paragraph has text already
     bool m_paraHasMarker = false;   // a \listtext or \pntext was in it
+    bool m_pageBreakBefore = false; // the current paragraph follows a \page
+    ListTable m_listTable;
+    std::map<std::pair<int, int>, QPointer<QTextList>> m_lists; // by \ls and \ilvl
 
     QByteArray m_docGroups;
     QByteArray m_pageLayout;
@@ -224,7 +241,10 @@ RtfReadResult Reader::run()
     m_out.flush();
     if (m_tables.active())
         m_tables.close();
-    cursor.setBlockFormat(blockFormat(m_finalPara));
+    cursor.setBlockFormat(paragraphFormat(m_finalPara));
+    // The empty paragraph after the file's last paragraph mark is no item.
+    if (cursor.block().length() > 1)
+        listItem(m_finalPara);
     cursor.endEditBlock();
 
     QTextFrameFormat root = m_doc.rootFrame()->frameFormat();
@@ -413,6 +433,8 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
         if (kind == DestKind::KeepDocument) {
             m_docGroups += raw;
             m_docGroups += "\r\n";
+            if (raw.left(64).contains("\\listtable") || raw.left(64).contains("\\listoverridetable"))
+                m_listTable.read(raw);
         } else if (kind == DestKind::KeepInline) {
             insertKept(InlineGroup, raw);
         }
@@ -435,6 +457,7 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
             grp.c.field = grp.field;
         if (info.id == Cw::ListText || info.id == Cw::PnText) {
             grp.listText = true;
+            grp.c.marker = info.id == Cw::ListText;
             m_paraHasMarker = true;
         }
         if (info.id == Cw::Object)
@@ -606,8 +629,16 @@ bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
         if (grp.dest == DestKind::None)
             insertFootnoteMark();
         return true;
-    case Cw::Sect:
     case Cw::Page:
+        // A page break ends the paragraph; the next one starts a page.
+        flushBytes();
+        if (grp.dest != DestKind::None)
+            return true;
+        paragraphBreak();
+        if (!grp.c.hidden)
+            m_pageBreakBefore = true;
+        return true;
+    case Cw::Sect:
         if (grp.dest == DestKind::None)
             m_losses |= Loss::PageBreaks;
         [[fallthrough]];
@@ -626,6 +657,8 @@ bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
         endRow();
         return true;
     case Cw::NestCell:
+        // A table inside a cell is read as paragraphs of the cell.
+        m_losses |= Loss::NestedTables;
         flushBytes();
         paragraphBreak();
         return true;
@@ -651,13 +684,29 @@ bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
     case Cw::Border:
     case Cw::Shading:
         m_losses |= Loss::ParagraphBorders;
+        m_tables.definitionWord(info.id, t.text, t.param);
+        return true;
+    case Cw::ClBrdrT:
+    case Cw::ClBrdrB:
+    case Cw::ClBrdrL:
+    case Cw::ClBrdrR:
+    case Cw::RowBorder:
+    case Cw::BrdrStyle:
+    case Cw::BrdrW:
+    case Cw::BrdrCf:
+    case Cw::ClCbPat:
+    case Cw::ClVertAlT:
+    case Cw::ClVertAlC:
+    case Cw::ClVertAlB:
+    case Cw::Trrh:
+        m_tables.definitionWord(info.id, t.text, t.param);
         return true;
     case Cw::Columns:
         if (t.param > 1)
             m_losses |= Loss::Columns;
         return true;
     case Cw::MergedCell:
-        m_losses |= Loss::MergedCellsRead;
+        m_tables.definitionWord(info.id, t.text, t.param);
         return true;
     default:
         return false;
@@ -924,7 +973,9 @@ void Reader::hexByte(unsigned char b)
     }
     flushBytes();
     const char16_t ch = m_codePages.singleByteTable(cp)[b];
-    if (b < 0x20 && b != '\t')
+    // Control characters are text too (a writer keeps them this way); a
+    // line feed or carriage return alone means nothing in RTF.
+    if (b == 0 || b == '\n' || b == '\r')
         return;
     appendChar(ch);
 }
@@ -1000,6 +1051,48 @@ void Reader::endCell()
         return;
     }
     m_tables.endCell(g().p.intbl, g().p);
+    listItem(g().p);
+}
+
+// A paragraph with \ls becomes an item of its list, without the number
+// text the file gives for readers without lists. The list indents the
+// paragraph by its level; the paragraph's own indent is what the file
+// gives beyond that.
+void Reader::listItem(const ParaProps &p)
+{
+    if (p.ls <= 0 || (!m_stack.empty() && g().c.hidden))
+        return;
+    QTextCursor &cursor = m_out.cursor();
+    const QTextBlock block = cursor.block();
+    if (block.textList())
+        return;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd();) {
+        const QTextFragment fr = it.fragment();
+        ++it;
+        if (fr.charFormat().hasProperty(ListMarkerText)) {
+            QTextCursor marker(cursor);
+            marker.setPosition(fr.position());
+            marker.setPosition(fr.position() + fr.length(), QTextCursor::KeepAnchor);
+            marker.removeSelectedText();
+            it = block.begin(); // the fragments changed
+        }
+    }
+    const QTextListFormat format = m_listTable.format(p.ls, p.ilvl, [this, &p](int level) {
+        const auto it = m_lists.find(std::pair(p.ls, level));
+        return it != m_lists.end() && it->second ? it->second->count() : 0;
+    });
+    QTextBlockFormat bf = block.blockFormat();
+    bf.setLeftMargin(qMax(0.0, bf.leftMargin() - format.indent() * m_doc.indentWidth()));
+    bf.setTextIndent(0);
+    cursor.setBlockFormat(bf);
+    QPointer<QTextList> &list = m_lists[std::pair(p.ls, p.ilvl)];
+    if (list)
+        list->add(cursor.block());
+    else
+        list = cursor.createList(format);
+    // The levels below start counting again after an item of this level.
+    for (auto it = m_lists.upper_bound(std::pair(p.ls, p.ilvl)); it != m_lists.end() && it->first.first == p.ls;)
+        it = m_lists.erase(it);
 }
 
 // The \cell words from here to the next \row (or \trowd, or the end),
@@ -1054,7 +1147,12 @@ void Reader::paragraphBreak()
     prepareContent();
     m_out.flush();
     QTextCursor &cursor = m_out.cursor();
-    cursor.setBlockFormat(blockFormat(grp.p));
+    cursor.setBlockFormat(paragraphFormat(grp.p));
+    listItem(grp.p);
+    // An empty paragraph keeps the formatting of its mark, which gives the
+    // blank line its height.
+    if (cursor.block().length() == 1)
+        cursor.setBlockCharFormat(m_out.charFormat(grp.c));
     cursor.insertBlock(QTextBlockFormat(), m_out.charFormat(grp.c));
     m_paraHasContent = false;
     m_paraHasMarker = false;

@@ -1,5 +1,7 @@
 #include "RtfTableBuilder.h"
 
+#include "RtfKept.h"
+
 #include <QTextBlock>
 #include <QTextTable>
 
@@ -7,11 +9,170 @@
 
 namespace rtf {
 
+void TableBuilder::rowDefinition()
+{
+    m_cellx.clear();
+    m_cellDefinitions.clear();
+    m_nextCell = CellDefinition{};
+    m_side = -1;
+    m_rowHeight = 0;
+}
+
 void TableBuilder::cellBoundary(int twips)
 {
-    if (m_cellx.size() < std::size_t(maxColumns))
+    if (m_cellx.size() < std::size_t(maxColumns)) {
         m_cellx.push_back(twips);
+        m_cellDefinitions.push_back(m_nextCell);
+    }
+    m_nextCell = CellDefinition{};
+    m_side = -1;
 }
+
+namespace {
+
+int borderStyle(std::string_view word)
+{
+    using F = QTextFrameFormat;
+    if (word == "brdrnone" || word == "brdrnil" || word == "brdrtbl")
+        return -1;
+    if (word == "brdrdb")
+        return F::BorderStyle_Double;
+    if (word == "brdrdot")
+        return F::BorderStyle_Dotted;
+    if (word == "brdrdash" || word == "brdrdashsm")
+        return F::BorderStyle_Dashed;
+    if (word == "brdrdashd")
+        return F::BorderStyle_DotDash;
+    if (word == "brdrdashdd")
+        return F::BorderStyle_DotDotDash;
+    if (word == "brdremboss")
+        return F::BorderStyle_Ridge;
+    if (word == "brdrengrave")
+        return F::BorderStyle_Groove;
+    if (word == "brdrinset")
+        return F::BorderStyle_Inset;
+    if (word == "brdroutset")
+        return F::BorderStyle_Outset;
+    return F::BorderStyle_Solid;
+}
+
+} // namespace
+
+void TableBuilder::definitionWord(Cw id, std::string_view word, int param)
+{
+    Border *side = m_side >= 0 ? &m_nextCell.sides[std::size_t(m_side)] : nullptr;
+    switch (id) {
+    case Cw::ClBrdrT: m_side = 0; break;
+    case Cw::ClBrdrL: m_side = 1; break;
+    case Cw::ClBrdrB: m_side = 2; break;
+    case Cw::ClBrdrR: m_side = 3; break;
+    case Cw::RowBorder:
+    case Cw::Border: m_side = -1; break;
+    case Cw::BrdrStyle:
+        if (side)
+            side->style = borderStyle(word);
+        break;
+    case Cw::BrdrW:
+        if (side)
+            side->width = qBound(1, param, 255) / twipsPerPixel;
+        break;
+    case Cw::BrdrCf:
+        if (side)
+            side->colour = qMax(0, param);
+        break;
+    case Cw::ClCbPat: m_nextCell.shading = qMax(0, param); break;
+    case Cw::ClVertAlT: m_nextCell.verticalAlignment = QTextCharFormat::AlignTop; break;
+    case Cw::ClVertAlC: m_nextCell.verticalAlignment = QTextCharFormat::AlignMiddle; break;
+    case Cw::ClVertAlB: m_nextCell.verticalAlignment = QTextCharFormat::AlignBottom; break;
+    case Cw::Trrh: m_rowHeight = qBound(-31680, param, 31680); break;
+    case Cw::MergedCell:
+        // Merged cells are shown apart, each with its text.
+        m_losses |= Loss::MergedCellsRead;
+        break;
+    default: break;
+    }
+}
+
+void TableBuilder::applyDefinition(int row, int firstColumn)
+{
+    for (int c = firstColumn; c < m_columns; ++c) {
+        QTextTableCell cell = m_table->cellAt(row, c);
+        if (!cell.isValid())
+            continue;
+        QTextTableCellFormat f;
+        if (std::size_t(c) < m_cellDefinitions.size()) {
+            const CellDefinition &d = m_cellDefinitions[std::size_t(c)];
+            static constexpr QTextFormat::Property width[] = {
+                QTextFormat::TableCellTopBorder, QTextFormat::TableCellLeftBorder,
+                QTextFormat::TableCellBottomBorder, QTextFormat::TableCellRightBorder};
+            static constexpr QTextFormat::Property style[] = {
+                QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellLeftBorderStyle,
+                QTextFormat::TableCellBottomBorderStyle, QTextFormat::TableCellRightBorderStyle};
+            static constexpr QTextFormat::Property brush[] = {
+                QTextFormat::TableCellTopBorderBrush, QTextFormat::TableCellLeftBorderBrush,
+                QTextFormat::TableCellBottomBorderBrush, QTextFormat::TableCellRightBorderBrush};
+            for (std::size_t s = 0; s < 4; ++s) {
+                const Border &b = d.sides[s];
+                if (b.style < 0) {
+                    f.setProperty(width[s], 0.0);
+                    f.setProperty(style[s], int(QTextFrameFormat::BorderStyle_None));
+                    continue;
+                }
+                f.setProperty(width[s], b.width);
+                f.setProperty(style[s], b.style);
+                const QColor colour = m_colours.at(b.colour);
+                f.setProperty(brush[s], QBrush(colour.isValid() ? colour : QColor(Qt::black)));
+            }
+            if (const QColor shade = m_colours.at(d.shading); shade.isValid())
+                f.setBackground(shade);
+            if (d.verticalAlignment >= 0)
+                f.setVerticalAlignment(QTextCharFormat::VerticalAlignment(d.verticalAlignment));
+        } else {
+            for (QTextFormat::Property p : {QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellLeftBorderStyle,
+                                            QTextFormat::TableCellBottomBorderStyle,
+                                            QTextFormat::TableCellRightBorderStyle})
+                f.setProperty(p, int(QTextFrameFormat::BorderStyle_None));
+        }
+        if (m_rowHeight != 0)
+            f.setProperty(RowHeight, m_rowHeight);
+        cell.setFormat(f);
+    }
+}
+
+// Merges cells; the empty paragraphs of the cells merged into the first
+// are not kept (their text, where they have any, is).
+void TableBuilder::merge(int row, int column, int rows, int columns)
+{
+    if (m_mergeBudget <= 0)
+        return;
+    m_mergeBudget -= rows * columns;
+    m_table->mergeCells(row, column, rows, columns);
+    const QTextTableCell cell = m_table->cellAt(row, column);
+    for (int guard = 0; guard < rows * columns; ++guard) {
+        QTextCursor last = cell.lastCursorPosition();
+        const QTextBlock block = last.block();
+        if (block.length() != 1 || block == cell.firstCursorPosition().block())
+            break;
+        last.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        const QTextBlockFormat kept = last.block().blockFormat();
+        last.removeSelectedText();
+        last.setBlockFormat(kept);
+    }
+}
+
+void TableBuilder::mergeRow()
+{
+    const int columns = m_columns;
+    const int used = qMin(qMax(m_col, int(m_cellDefinitions.size())), columns);
+    // A row with fewer cells than the table: its last cell goes on to the
+    // table's right edge, as word processors show such a row.
+    if (used > 0 && used < columns) {
+        const QTextTableCell last = m_table->cellAt(m_row, used - 1);
+        if (last.row() == m_row)
+            merge(m_row, last.column(), 1, columns - last.column());
+    }
+}
+
 
 void TableBuilder::prepare(bool inTable)
 {
@@ -66,6 +227,7 @@ void TableBuilder::nextRow()
         m_rows += more;
     }
     widenForRow();
+    applyDefinition(m_row, 0);
     m_out.cursor() = m_table->cellAt(m_row, 0).firstCursorPosition();
 }
 
@@ -74,8 +236,10 @@ void TableBuilder::widenForRow()
 {
     const int wanted = qMin(m_cellsAhead(), maxColumns);
     if (wanted > m_columns) {
+        const int firstNew = m_columns;
         m_table->appendColumns(wanted - m_columns);
         m_columns = wanted;
+        extendEarlierRows(firstNew);
     }
 }
 
@@ -94,6 +258,8 @@ void TableBuilder::nextCell()
         // end skips, say).
         m_table->appendColumns(1);
         ++m_columns;
+        extendEarlierRows(m_columns - 1);
+        applyDefinition(m_row, m_columns - 1);
     }
     ++m_cells;
     m_out.cursor() = m_table->cellAt(m_row, m_col).firstCursorPosition();
@@ -105,7 +271,9 @@ void TableBuilder::open()
     QTextCursor &cursor = m_out.cursor();
     const int columns = qBound(1, int(m_cellx.size()), maxColumns);
     QTextTableFormat fmt;
-    fmt.setBorder(1);
+    // The lines are the cells' own, as the file gives them: none where it
+    // gives none.
+    fmt.setBorder(0);
     fmt.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     fmt.setCellPadding(3);
     fmt.setCellSpacing(0);
@@ -137,7 +305,9 @@ void TableBuilder::open()
     m_col = 0;
     m_rowEnded = false;
     m_cellEnded = false;
+    m_mergeBudget = 20000;
     widenForRow();
+    applyDefinition(0, 0);
     cursor = m_table->cellAt(0, 0).firstCursorPosition();
 }
 
@@ -170,9 +340,20 @@ void TableBuilder::endCell(bool inTable, const ParaProps &p)
     m_cellEnded = true;
 }
 
+void TableBuilder::extendEarlierRows(int firstNew)
+{
+    for (int r = 0; r < m_row && m_mergeBudget > 0; ++r) {
+        const QTextTableCell last = m_table->cellAt(r, firstNew - 1);
+        if (last.isValid() && last.row() == r)
+            merge(r, last.column(), last.rowSpan(), m_columns - last.column());
+    }
+}
+
 void TableBuilder::endRow()
 {
     m_out.flush();
+    if (m_table && !m_rowEnded)
+        mergeRow();
     m_rowEnded = true;
     m_cellEnded = false;
 }

@@ -66,6 +66,10 @@ const QTextCharFormat &TextOutput::charFormat(const CharProps &c)
             f.setFontUnderline(true);
         if (c.strike)
             f.setFontStrikeOut(true);
+        if (c.marker)
+            f.setProperty(ListMarkerText, true);
+        if (c.caps)
+            f.setFontCapitalization(c.caps == 1 ? QFont::AllUppercase : QFont::SmallCaps);
         if (c.vertical > 0)
             f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         else if (c.vertical < 0)

@@ -20,6 +20,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <array>
+#include <cctype>
+#include <map>
 #include <optional>
 
 using namespace rtf;
@@ -128,8 +131,15 @@ public:
         case 0x2011: symbol("\\_"); return;
         default: break;
         }
-        if (ch < 0x20 || ch == QChar::ObjectReplacementCharacter)
+        if (ch == 0 || ch == QChar::ObjectReplacementCharacter)
             return;
+        if (ch < 0x20) {
+            // A control character has no word of its own; its byte keeps it.
+            static const char hex[] = "0123456789abcdef";
+            const char buf[4] = {'\\', '\'', hex[ch >> 4], hex[ch & 15]};
+            symbol(QByteArray(buf, 4));
+            return;
+        }
         if ((m_encoding == Encoding::UnicodeOnly && ch != u' ' && ch != u';')
             || (m_encoding == Encoding::UnicodeBeyondAscii && ch >= 0x80)) {
             word("u", int(qint16(ch)));
@@ -180,6 +190,13 @@ public:
         }
         newline();
     }
+    // A byte as \'hh, outside text (list level texts).
+    void hexByte(int b)
+    {
+        static const char hex[] = "0123456789abcdef";
+        const char buf[4] = {'\\', '\'', hex[(b >> 4) & 15], hex[b & 15]};
+        symbol(QByteArray(buf, 4));
+    }
     QByteArray &data() { return m_data; }
 
 private:
@@ -206,12 +223,15 @@ private:
     Encoding m_encoding = Encoding::Cp1252;
 };
 
+QByteArray withoutGroups(const QByteArray &groups, const QList<QByteArray> &names);
+
 struct RunFormat {
     int font = 0;
     int size = 24;
     int fg = 0;
     int bg = 0;
     signed char vertical = 0;
+    signed char caps = 0; // 1 capitals, 2 small capitals
     bool bold = false, italic = false, underline = false, strike = false;
     bool operator==(const RunFormat &) const = default;
 };
@@ -223,10 +243,17 @@ public:
     QByteArray run();
 
 private:
-    void frame(QTextFrame *frame, bool inTable);
+    void frame(QTextFrame *frame);
     void table(QTextTable *table);
-    void block(const QTextBlock &block, bool inTable, bool lastInCell);
-    void blockFormat(const QTextBlockFormat &f, bool inTable);
+    void rowDefinition(QTextTable *t, int row);
+    void cellBorder(const char *side, const QTextTableCellFormat &cell, const QTextTableFormat &table,
+                    QTextFormat::Property width, QTextFormat::Property style, QTextFormat::Property brush);
+    void cellContent(const QTextTableCell &cell);
+    void block(const QTextBlock &block, bool lastInCell);
+    void blockFormat(const QTextBlockFormat &f);
+    void listMarker(const QTextBlock &block, QTextList *list);
+    void collectLists();
+    void listTables(Out &head);
     void fragment(const QTextFragment &fragment);
     void applyRun(const QTextCharFormat &f);
     void keptObject(const QTextCharFormat &f);
@@ -252,6 +279,16 @@ private:
     int m_nextFont = 0;
     QStringList m_colours;   // index = colour number; "" = automatic
     QHash<QString, int> m_colourByName;
+
+    int m_depth = 0;                    // table nesting at the output's place: 0 outside tables
+
+    struct ListOut {
+        int number;   // \ls
+        int level;    // \ilvl
+    };
+    QHash<const QTextList *, ListOut> m_lists;
+    // The RTF lists to write: per list number, the format of each level.
+    std::map<int, std::array<std::optional<QTextListFormat>, 9>> m_listLevels;
 
     std::optional<RunFormat> m_run;     // what the output's current state is
     std::optional<RunFormat> m_runBeforeLink;
@@ -296,8 +333,9 @@ QByteArray Writer::run()
     if (defaultFont < 0)
         defaultFont = fontNumber(m_doc.defaultFont().family());
 
+    collectLists();
     m_out.data().reserve(qsizetype(m_doc.characterCount()) * 2 + 4096);
-    frame(m_doc.rootFrame(), false);
+    frame(m_doc.rootFrame());
     closeLink();
 
     Out head;
@@ -331,7 +369,13 @@ QByteArray Writer::run()
     }
     head.close();
     head.newline();
-    const QByteArray groups = root.property(DocumentGroups).toByteArray();
+    QByteArray groups = root.property(DocumentGroups).toByteArray();
+    if (!m_listLevels.empty()) {
+        // The lists are written from the document; the file's own list
+        // tables would say the same twice, or something else.
+        groups = withoutGroups(groups, {"listtable", "listoverridetable"});
+        listTables(head);
+    }
     if (!groups.isEmpty())
         head.raw(groups);
     const QByteArray layout = root.property(PageLayout).toByteArray();
@@ -346,104 +390,192 @@ QByteArray Writer::run()
     return result;
 }
 
-void Writer::frame(QTextFrame *f, bool inTable)
+void Writer::frame(QTextFrame *f)
 {
-    bool first = true;
     QTextBlock pendingBlock;
     for (QTextFrame::iterator it = f->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
             if (pendingBlock.isValid()) {
-                block(pendingBlock, inTable, false);
+                block(pendingBlock, false);
                 pendingBlock = QTextBlock();
             }
-            if (auto *t = qobject_cast<QTextTable *>(child); t && !inTable) {
+            if (auto *t = qobject_cast<QTextTable *>(child))
                 table(t);
-                first = true;
-            } else {
-                frame(child, inTable); // its text, as paragraphs of their own
-            }
+            else
+                frame(child); // its text, as paragraphs of their own
             continue;
         }
         if (pendingBlock.isValid())
-            block(pendingBlock, inTable, false);
+            block(pendingBlock, false);
         pendingBlock = it.currentBlock();
-        first = false;
     }
-    (void)first;
     if (pendingBlock.isValid())
-        block(pendingBlock, inTable, true);
+        block(pendingBlock, true);
 }
 
+// A table as rows of cells. A table inside a cell is written as a nested
+// table (\itap, \nestcell, \nestrow), whose row definitions follow its
+// cells. A cell that spans columns is one cell as wide as the columns it
+// covers; one that spans rows is continued by \clvmrg cells below it.
 void Writer::table(QTextTable *t)
+{
+    ++m_depth;
+    const bool nested = m_depth > 1;
+    for (int r = 0; r < t->rows(); ++r) {
+        m_out.newline();
+        if (!nested)
+            rowDefinition(t, r);
+        for (int c = 0; c < t->columns(); ++c) {
+            const QTextTableCell cell = t->cellAt(r, c);
+            if (!cell.isValid() || cell.column() != c)
+                continue; // covered by the cell to its left, which is as wide
+            if (cell.row() != r) {
+                // Covered by the cell above: its text is there.
+                m_out.word("pard");
+                m_out.word("intbl");
+                if (nested)
+                    m_out.word("itap", m_depth);
+                m_out.word(nested ? "nestcell" : "cell");
+                continue;
+            }
+            cellContent(cell);
+        }
+        if (nested) {
+            m_out.open();
+            m_out.raw("\\*");
+            m_out.word("nesttableprops");
+            rowDefinition(t, r);
+            m_out.word("nestrow");
+            m_out.close();
+        } else {
+            m_out.word("row");
+        }
+        m_out.newline();
+    }
+    --m_depth;
+}
+
+void Writer::rowDefinition(QTextTable *t, int r)
 {
     const QTextTableFormat tf = t->format();
     const QList<QTextLength> widths = tf.columnWidthConstraints();
     const int columns = t->columns();
-    for (int r = 0; r < t->rows(); ++r) {
-        m_out.newline();
-        m_out.word("trowd");
-        m_out.word("trgaph", 108);
-        qint64 x = 0;
-        for (int c = 0; c < columns; ++c) {
-            double w = 0;
-            if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)
-                w = widths[c].rawValue();
-            x = qMin<qint64>(x + (w > 0 ? twips(w) : 9000 / qMax(1, columns)), std::numeric_limits<int>::max());
-            m_out.word("clbrdrt"); m_out.word("brdrs");
-            m_out.word("clbrdrl"); m_out.word("brdrs");
-            m_out.word("clbrdrb"); m_out.word("brdrs");
-            m_out.word("clbrdrr"); m_out.word("brdrs");
-            m_out.word("cellx", int(x));
-        }
-        m_out.newline();
-        for (int c = 0; c < columns; ++c) {
-            const QTextTableCell cell = t->cellAt(r, c);
-            if (!cell.isValid() || cell.row() != r || cell.column() != c) {
-                m_out.word("pard");
-                m_out.word("intbl");
-                m_out.word("cell");
-                continue;
-            }
-            // A cell's blocks; nested frames in it are written as paragraphs.
-            QTextBlock pending;
-            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-                if (QTextFrame *child = it.currentFrame()) {
-                    if (pending.isValid())
-                        block(pending, true, false);
-                    pending = QTextBlock();
-                    frame(child, true);
-                    continue;
-                }
-                if (pending.isValid())
-                    block(pending, true, false);
-                pending = it.currentBlock();
-            }
-            if (pending.isValid())
-                block(pending, true, true);
-            else {
-                m_out.word("pard");
-                m_out.word("intbl");
-                m_out.word("cell");
+    m_out.word("trowd");
+    m_out.word("trgaph", 108);
+    if (const QTextTableCell first = t->cellAt(r, 0); first.isValid()) {
+        const QTextCharFormat f = first.format();
+        if (f.hasProperty(RowHeight) && f.intProperty(RowHeight) != 0)
+            m_out.word("trrh", f.intProperty(RowHeight));
+    }
+    qint64 x = 0;
+    for (int c = 0; c < columns; ++c) {
+        double w = 0;
+        if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)
+            w = widths[c].rawValue();
+        x = qMin<qint64>(x + (w > 0 ? twips(w) : 9000 / qMax(1, columns)), std::numeric_limits<int>::max());
+        const QTextTableCell cell = t->cellAt(r, c);
+        if (!cell.isValid() || cell.column() + cell.columnSpan() - 1 != c)
+            continue; // the cell goes on to the right
+        const QTextTableCellFormat f = cell.format().toTableCellFormat();
+        if (cell.rowSpan() > 1)
+            m_out.word(cell.row() == r ? "clvmgf" : "clvmrg");
+        if (f.hasProperty(QTextFormat::TextVerticalAlignment)) {
+            switch (f.verticalAlignment()) {
+            case QTextCharFormat::AlignMiddle: m_out.word("clvertalc"); break;
+            case QTextCharFormat::AlignBottom: m_out.word("clvertalb"); break;
+            default: m_out.word("clvertalt"); break;
             }
         }
-        m_out.word("row");
-        m_out.newline();
+        cellBorder("clbrdrt", f, tf, QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle,
+                   QTextFormat::TableCellTopBorderBrush);
+        cellBorder("clbrdrl", f, tf, QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle,
+                   QTextFormat::TableCellLeftBorderBrush);
+        cellBorder("clbrdrb", f, tf, QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle,
+                   QTextFormat::TableCellBottomBorderBrush);
+        cellBorder("clbrdrr", f, tf, QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle,
+                   QTextFormat::TableCellRightBorderBrush);
+        if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+            m_out.word("clcbpat", colourNumber(f.background().color()));
+        m_out.word("cellx", int(x));
     }
 }
 
-void Writer::block(const QTextBlock &b, bool inTable, bool last)
+// One side of a cell's border: the cell's own when it has one, else the
+// table's frame line (tables made in the editor); nothing where neither has
+// a line.
+void Writer::cellBorder(const char *side, const QTextTableCellFormat &cell, const QTextTableFormat &table,
+                        QTextFormat::Property widthProperty, QTextFormat::Property styleProperty,
+                        QTextFormat::Property brushProperty)
+{
+    // The table's frame line is drawn as a plain grid (Qt's default
+    // frame is a raised 3D line, which word processors do not have).
+    double width = table.border();
+    int style = QTextFrameFormat::BorderStyle_Solid;
+    QColor colour;
+    if (cell.hasProperty(widthProperty) || cell.hasProperty(styleProperty)) {
+        width = cell.doubleProperty(widthProperty);
+        style = cell.hasProperty(styleProperty) ? cell.intProperty(styleProperty)
+                                                : int(QTextFrameFormat::BorderStyle_Solid);
+        const QBrush brush = cell.brushProperty(brushProperty);
+        colour = brush.style() != Qt::NoBrush ? brush.color() : QColor();
+    }
+    if (!(width > 0) || style == QTextFrameFormat::BorderStyle_None)
+        return;
+    m_out.word(side);
+    switch (QTextFrameFormat::BorderStyle(style)) {
+    case QTextFrameFormat::BorderStyle_Dotted: m_out.word("brdrdot"); break;
+    case QTextFrameFormat::BorderStyle_Dashed: m_out.word("brdrdash"); break;
+    case QTextFrameFormat::BorderStyle_Double: m_out.word("brdrdb"); break;
+    case QTextFrameFormat::BorderStyle_DotDash: m_out.word("brdrdashd"); break;
+    case QTextFrameFormat::BorderStyle_DotDotDash: m_out.word("brdrdashdd"); break;
+    case QTextFrameFormat::BorderStyle_Groove: m_out.word("brdrengrave"); break;
+    case QTextFrameFormat::BorderStyle_Ridge: m_out.word("brdremboss"); break;
+    case QTextFrameFormat::BorderStyle_Inset: m_out.word("brdrinset"); break;
+    case QTextFrameFormat::BorderStyle_Outset: m_out.word("brdroutset"); break;
+    default: m_out.word("brdrs"); break;
+    }
+    m_out.word("brdrw", qBound(1, twips(width), 255));
+    if (colour.isValid())
+        m_out.word("brdrcf", colourNumber(colour));
+}
+
+// A cell's blocks, and tables nested in it.
+void Writer::cellContent(const QTextTableCell &cell)
+{
+    QTextBlock pending;
+    for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            if (pending.isValid())
+                block(pending, false);
+            pending = QTextBlock();
+            if (auto *inner = qobject_cast<QTextTable *>(child))
+                table(inner);
+            else
+                frame(child);
+            continue;
+        }
+        if (pending.isValid())
+            block(pending, false);
+        pending = it.currentBlock();
+    }
+    if (pending.isValid()) {
+        block(pending, true);
+    } else {
+        m_out.word("pard");
+        m_out.word("intbl");
+        if (m_depth > 1)
+            m_out.word("itap", m_depth);
+        m_out.word(m_depth > 1 ? "nestcell" : "cell");
+    }
+}
+
+void Writer::block(const QTextBlock &b, bool last)
 {
     m_out.newline();
-    blockFormat(b.blockFormat(), inTable);
-    if (QTextList *list = b.textList()) {
-        // Automatic numbering becomes its text, as word processors write it
-        // for readers without list support.
-        m_out.open();
-        m_out.word("listtext");
-        m_out.text(list->itemText(b));
-        m_out.word("tab");
-        m_out.close();
-    }
+    blockFormat(b.blockFormat());
+    QTextList *list = b.textList();
+    if (list)
+        listMarker(b, list);
     bool any = false;
     for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
         const QTextFragment fr = it.fragment();
@@ -452,20 +584,31 @@ void Writer::block(const QTextBlock &b, bool inTable, bool last)
             any = true;
         }
     }
-    if (!any)
-        applyRun(b.charFormat());
+    if (!any) {
+        // An empty paragraph keeps its own formatting, which sets the
+        // height of the blank line. A paragraph the reader made without
+        // one (a new cell) takes that of the text before it.
+        const QTextCharFormat f = b.charFormat();
+        if (f.hasProperty(QTextFormat::FontPointSize) || !f.fontFamilies().toStringList().isEmpty() || !m_run)
+            applyRun(f);
+    }
     closeLink();
+    const bool inTable = m_depth > 0;
     if (inTable && last)
-        m_out.word("cell");
+        m_out.word(m_depth > 1 ? "nestcell" : "cell");
     else if (!last || inTable || b.next().isValid())
         m_out.word("par");
 }
 
-void Writer::blockFormat(const QTextBlockFormat &f, bool inTable)
+void Writer::blockFormat(const QTextBlockFormat &f)
 {
     m_out.word("pard");
-    if (inTable)
+    if (m_depth > 0)
         m_out.word("intbl");
+    if (m_depth > 1)
+        m_out.word("itap", m_depth);
+    if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        m_out.word("pagebb");
     const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter)
         m_out.word("qc");
@@ -501,7 +644,18 @@ void Writer::blockFormat(const QTextBlockFormat &f, bool inTable)
     default:
         break;
     }
-    for (const QTextOption::Tab &tab : f.tabPositions()) {
+    const QString leaders = f.stringProperty(TabLeaders);
+    const QList<QTextOption::Tab> tabs = f.tabPositions();
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        const QTextOption::Tab &tab = tabs[i];
+        switch (i < leaders.size() ? leaders[i].unicode() : u' ') {
+        case u'.': m_out.word("tldot"); break;
+        case u'-': m_out.word("tlhyph"); break;
+        case u'_': m_out.word("tlul"); break;
+        case u't': m_out.word("tlth"); break;
+        case u'=': m_out.word("tleq"); break;
+        default: break;
+        }
         switch (tab.type) {
         case QTextOption::RightTab: m_out.word("tqr"); break;
         case QTextOption::CenterTab: m_out.word("tqc"); break;
@@ -510,6 +664,171 @@ void Writer::blockFormat(const QTextBlockFormat &f, bool inTable)
         }
         m_out.word("tx", twips(tab.position));
     }
+}
+
+// Lists: every QTextList is a level of an RTF list. Lists read from a file
+// keep their list number and level; others get a number of their own, with
+// their indent as the level.
+void Writer::collectLists()
+{
+    int next = 1;
+    for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next())
+        if (QTextList *l = b.textList(); l && l->format().hasProperty(ListNumber))
+            next = qMax(next, qMin(l->format().intProperty(ListNumber), 32000) + 1);
+    for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
+        QTextList *l = b.textList();
+        if (!l || m_lists.contains(l))
+            continue;
+        const QTextListFormat f = l->format();
+        ListOut out;
+        if (f.hasProperty(ListNumber)) {
+            out.number = qBound(1, f.intProperty(ListNumber), 32000);
+            out.level = qBound(0, f.intProperty(ListLevel), 8);
+        } else {
+            out.number = next < 32000 ? next++ : next;
+            out.level = qBound(0, f.indent() - 1, 8);
+        }
+        m_lists.insert(l, out);
+        auto &levels = m_listLevels[out.number];
+        if (!levels[size_t(out.level)])
+            levels[size_t(out.level)] = f;
+    }
+}
+
+namespace {
+
+bool isBullet(QTextListFormat::Style s)
+{
+    return s == QTextListFormat::ListDisc || s == QTextListFormat::ListCircle || s == QTextListFormat::ListSquare;
+}
+
+char16_t bulletOf(QTextListFormat::Style s)
+{
+    switch (s) {
+    case QTextListFormat::ListCircle: return 0x25E6;
+    case QTextListFormat::ListSquare: return 0x25AA;
+    default: return 0x2022;
+    }
+}
+
+// The \levelnfc number of a list style.
+int numberFormat(QTextListFormat::Style s)
+{
+    switch (s) {
+    case QTextListFormat::ListUpperRoman: return 1;
+    case QTextListFormat::ListLowerRoman: return 2;
+    case QTextListFormat::ListUpperAlpha: return 3;
+    case QTextListFormat::ListLowerAlpha: return 4;
+    case QTextListFormat::ListDecimal: return 0;
+    default: return 23;
+    }
+}
+
+} // namespace
+
+void Writer::listTables(Out &head)
+{
+    head.open();
+    head.raw("\\*");
+    head.word("listtable");
+    for (const auto &[number, levels] : m_listLevels) {
+        head.newline();
+        head.open();
+        head.word("list");
+        head.word("listtemplateid", number);
+        head.word("listhybrid");
+        // A level the document does not use repeats the nearest used level
+        // above it, so that a list that goes deeper later looks alike.
+        QTextListFormat last;
+        last.setStyle(QTextListFormat::ListDisc);
+        for (size_t level = 0; level < levels.size(); ++level) {
+            const QTextListFormat f = levels[level] ? *levels[level] : last;
+            if (levels[level])
+                last = f;
+            const QTextListFormat::Style style = f.style();
+            head.open();
+            head.word("listlevel");
+            head.word("levelnfc", numberFormat(style));
+            head.word("levelnfcn", numberFormat(style));
+            head.word("leveljc", 0);
+            head.word("leveljcn", 0);
+            head.word("levelfollow", 0);
+            head.word("levelstartat", 1);
+            head.open();
+            head.word("leveltext");
+            if (isBullet(style)) {
+                head.hexByte(1);
+                head.setEncoding(Out::Encoding::UnicodeBeyondAscii);
+                head.character(bulletOf(style));
+            } else {
+                const QString prefix = f.numberPrefix(), suffix = f.hasProperty(QTextFormat::ListNumberSuffix)
+                                                                    ? f.numberSuffix()
+                                                                    : QStringLiteral(".");
+                head.hexByte(qBound(1, int(prefix.size() + 1 + suffix.size()), 255));
+                head.setEncoding(Out::Encoding::UnicodeBeyondAscii);
+                head.text(prefix);
+                head.hexByte(int(level));
+                head.text(suffix);
+            }
+            head.setEncoding(Out::Encoding::Cp1252);
+            head.raw(";");
+            head.close();
+            head.open();
+            head.word("levelnumbers");
+            if (!isBullet(style))
+                head.hexByte(qBound(1, int(f.numberPrefix().size() + 1), 255));
+            head.raw(";");
+            head.close();
+            head.word("fi", -360);
+            head.word("li", 720 * int(level + 1));
+            head.close();
+        }
+        head.word("listid", number);
+        head.close();
+    }
+    head.close();
+    head.newline();
+    head.open();
+    head.raw("\\*");
+    head.word("listoverridetable");
+    for (const auto &entry : m_listLevels) {
+        head.open();
+        head.word("listoverride");
+        head.word("listid", entry.first);
+        head.word("listoverridecount", 0);
+        head.word("ls", entry.first);
+        head.close();
+    }
+    head.close();
+    head.newline();
+}
+
+// A list item: its list and level, its indent (the list's indent on top of
+// the paragraph's own), and its number or bullet as text for readers
+// without lists.
+void Writer::listMarker(const QTextBlock &b, QTextList *list)
+{
+    const ListOut where = m_lists.value(list, ListOut{1, 0});
+    m_out.word("ls", where.number);
+    m_out.word("ilvl", where.level);
+    const QTextBlockFormat bf = b.blockFormat();
+    m_out.word("li", twips(bf.leftMargin() + list->format().indent() * m_doc.indentWidth()));
+    if (bf.textIndent() == 0)
+        m_out.word("fi", -360);
+    const std::optional<RunFormat> saved = m_run;
+    m_out.open();
+    m_out.word("listtext");
+    QTextCharFormat marker = b.charFormat();
+    if (b.begin() != b.end())
+        marker = b.begin().fragment().charFormat();
+    m_run.reset();
+    applyRun(marker);
+    const QString number = list->itemText(b);
+    m_out.text(isBullet(list->format().style()) || number.isEmpty() ? QString(QChar(bulletOf(list->format().style())))
+                                                                     : number);
+    m_out.word("tab");
+    m_out.close();
+    m_run = saved;
 }
 
 QVariant Writer::linkKey(const QTextCharFormat &f) const
@@ -671,12 +990,17 @@ void Writer::applyRun(const QTextCharFormat &f)
     r.strike = f.fontStrikeOut();
     r.vertical = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
         : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? -1 : 0;
+    r.caps = f.fontCapitalization() == QFont::AllUppercase ? 1 : f.fontCapitalization() == QFont::SmallCaps ? 2 : 0;
     if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
         r.fg = colourNumber(f.foreground().color());
     if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
         r.bg = colourNumber(f.background().color());
     if (m_run && *m_run == r)
         return;
+    // Raised or lowered text is ended before \plain: a reader that
+    // undoes \super only by \nosupersub loses the raised text otherwise.
+    if (m_run && m_run->vertical != 0)
+        m_out.word("nosupersub");
     m_out.word("plain");
     m_out.word("f", r.font);
     m_out.word("fs", r.size);
@@ -688,6 +1012,10 @@ void Writer::applyRun(const QTextCharFormat &f)
         m_out.word("ul");
     if (r.strike)
         m_out.word("strike");
+    if (r.caps == 1)
+        m_out.word("caps");
+    else if (r.caps == 2)
+        m_out.word("scaps");
     if (r.vertical > 0)
         m_out.word("super");
     else if (r.vertical < 0)
@@ -729,15 +1057,8 @@ void collectLosses(QTextFrame *frame, const QTextDocument &doc, Losses &out, int
     auto add = [&out](Loss what) { out |= what; };
     for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
-            if (auto *t = qobject_cast<QTextTable *>(child)) {
-                if (depth > 0)
-                    add(Loss::NestedTables);
-                for (int r = 0; r < t->rows(); ++r)
-                    for (int c = 0; c < t->columns(); ++c) {
-                        const QTextTableCell cell = t->cellAt(r, c);
-                        if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
-                            add(Loss::MergedCells);
-                    }
+            if (qobject_cast<QTextTable *>(child)) {
+                // Tables, nested ones and merged cells included, are written.
             } else {
                 add(Loss::TextFrames);
             }
@@ -745,8 +1066,6 @@ void collectLosses(QTextFrame *frame, const QTextDocument &doc, Losses &out, int
             continue;
         }
         const QTextBlock b = it.currentBlock();
-        if (b.textList())
-            add(Loss::AutomaticLists);
         if (b.blockFormat().hasProperty(QTextFormat::BackgroundBrush))
             add(Loss::ParagraphBackgrounds);
         for (QTextBlock::iterator fi = b.begin(); !fi.atEnd(); ++fi) {
@@ -764,6 +1083,58 @@ void collectLosses(QTextFrame *frame, const QTextDocument &doc, Losses &out, int
             }
         }
     }
+}
+
+// groups without the top-level groups named by their first word
+// ({\*\listtable ...} is named "listtable").
+QByteArray withoutGroups(const QByteArray &groups, const QList<QByteArray> &names)
+{
+    QByteArray out;
+    qsizetype i = 0;
+    const qsizetype n = groups.size();
+    while (i < n) {
+        if (groups[i] != '{') {
+            out += groups[i++];
+            continue;
+        }
+        // Find the group's end, past escaped braces and binary data.
+        qsizetype j = i, depth = 0;
+        for (; j < n; ++j) {
+            const char ch = groups[j];
+            if (ch == '\\' && j + 1 < n) {
+                if (groups.mid(j + 1, 3) == "bin") {
+                    qsizetype k = j + 4;
+                    qint64 count = 0;
+                    while (k < n && groups[k] >= '0' && groups[k] <= '9' && count < n)
+                        count = count * 10 + (groups[k++] - '0');
+                    if (k < n && groups[k] == ' ')
+                        ++k;
+                    j = qMin<qint64>(n, k + count) - 1;
+                } else {
+                    ++j;
+                }
+            } else if (ch == '{') {
+                ++depth;
+            } else if (ch == '}' && --depth == 0) {
+                break;
+            }
+        }
+        const QByteArray group = groups.mid(i, j + 1 - i);
+        QByteArray first = group.mid(1);
+        if (first.startsWith("\\*"))
+            first = first.mid(2);
+        first = first.trimmed();
+        bool drop = false;
+        for (const QByteArray &name : names)
+            if (first.startsWith('\\' + name) && !std::isalpha(static_cast<unsigned char>(first.size() > name.size() + 1 ? first.at(name.size() + 1) : char(0))))
+                drop = true;
+        if (!drop)
+            out += group;
+        else if (groups.mid(j + 1, 2) == "\r\n")
+            j += 2;
+        i = j + 1;
+    }
+    return out;
 }
 
 } // namespace

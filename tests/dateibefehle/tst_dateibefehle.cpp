@@ -304,8 +304,8 @@ void TestDateibefehle::formatierungGehtNurNachFrageVerloren()
 
 void TestDateibefehle::rtfVerlusteWerdenVorDemUeberschreibenGenannt()
 {
-    // A page break is read as a paragraph break: the file would lose it.
-    const QByteArray original("{\\rtf1\\ansi eins\\page zwei\\par}");
+    // A section break is read as a paragraph break: the file would lose it.
+    const QByteArray original("{\\rtf1\\ansi eins\\sect zwei\\par}");
     schreib(pfad("umbruch.rtf"), original);
     Testfenster f({pfad("umbruch.rtf")});
     f->Editor()->replaceSelection("+");

@@ -25,6 +25,8 @@ if [ -f "$quelle" ]; then
         || { cat "$prefix/fehler"; fail "installed pagolin-convert failed on $quelle"; }
     grep -q 'Bundesverwaltungsgericht' "$prefix/aus.txt" || fail "converted text lacks the document's words"
     grep -q 'ü' "$prefix/aus.txt" || fail "converted text lacks its umlauts"
+elif [ "${CI:-}" = true ]; then
+    fail "corpus document $quelle is absent (under CI the corpus must be there)"
 else
     echo "SKIP: corpus document $quelle is absent; converter run skipped"
 fi

@@ -24,3 +24,19 @@ inline QStringList corpusFiles(const QString &folder)
     files.sort();
     return files;
 }
+
+// On a CI machine (CI=true) the corpus must be there: a test that needs it
+// fails instead of skipping, so a missing corpus never passes unnoticed.
+inline bool onCi()
+{
+    return qEnvironmentVariable("CI").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+#define PAGOLIN_REQUIRE_CORPUS(folder)                                                                         \
+    do {                                                                                                       \
+        if ((folder).isEmpty()) {                                                                              \
+            if (onCi())                                                                                        \
+                QFAIL("Kein RTF-Korpus gefunden (PAGOLIN_CORPUS oder ../shared/corpus); unter CI ein Fehler."); \
+            QSKIP("Kein RTF-Korpus gefunden (PAGOLIN_CORPUS oder ../shared/corpus); Test übersprungen.");     \
+        }                                                                                                      \
+    } while (false)

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QtTest>
 
 namespace {
@@ -26,37 +27,16 @@ namespace {
 const QHash<QString, const char *> &knownDifferences()
 {
     static const QHash<QString, const char *> known = {
-        {QStringLiteral("pandoc/rtf/list_multiparagraph.rtf"),
-         "LibreOffice numbers the list itself and puts a bullet on the item's second paragraph; "
-         "the file's \\listtext is shown as written (its \\tab is the \\uc1 fallback of \\u8226)"},
         {QStringLiteral("rtfparserkit/parser/standard/data/testJapaneseUtf8Encoding.rtf"),
          "LibreOffice shows the UTF-8 bytes as cp1252 (mojibake); the file declares \\ansicpg65001"},
-        {QStringLiteral("rtfparserkit/parser/standard/data/test10001Encoding.rtf"),
-         "LibreOffice adds a list bullet from \\ls that the file does not write as \\listtext"},
-        {QStringLiteral("rtfpipe/ListGoogle.rtf"),
-         "the file's \\listtext bullet is U+25CF; LibreOffice shows its own list bullet"},
-        {QStringLiteral("rtfpipe/rtf2xml/symbol.rtf"),
-         "Symbol-font letters: LibreOffice gives private-use characters, we give the Greek "
-         "letters the file itself names next to them"},
-        {QStringLiteral("rtfpipe/rtf2xml/ted_mixed_faces.rtf"),
-         "a word in the Symbol font: LibreOffice gives private-use characters, we give Greek"},
         {QStringLiteral("rtfpipe/rtf2xml/fields_simple_format_switch.rtf"),
          "LibreOffice recomputes the fields; we show the results stored in the file, as Word does"},
         {QStringLiteral("rtfpipe/phprtflite/formfields.rtf"),
          "LibreOffice shows a drop-down form field as a control; we show its stored result"},
         {QStringLiteral("tika/testRTFInvalidUnicode.rtf"),
          "LibreOffice drops the blank after an unpaired surrogate"},
-        {QStringLiteral("tika/testRTFJapanese.rtf"),
-         "a Wingdings check mark: LibreOffice gives a private-use character"},
-        {QStringLiteral("tika/testRTFListLibreOffice.rtf"),
-         "the \\listtext bullet is a lone Shift-JIS lead byte in OpenSymbol; LibreOffice shows its own bullet"},
-        {QStringLiteral("tika/testRTFListMicrosoftWord.rtf"),
-         "the \\listtext bullet is \\'96 in OpenSymbol (an en dash in cp1252); LibreOffice shows its own bullet"},
         {QStringLiteral("tika/testRTFTableCellSeparation2.rtf"),
          "LibreOffice joins the text of two table cells without a blank"},
-        {QStringLiteral("rtfpipe/phprtflite/lists.rtf"),
-         "old-style bullets whose bullet text (\\pntxtb) is \"c.1.\" and the like: we show the text "
-         "the file gives, LibreOffice its standard bullet"},
         {QStringLiteral("rtf2latex2e/twoEqn.rtf"),
          "LibreOffice shows the instruction of an EQ field without result"},
     };
@@ -70,6 +50,16 @@ QString textWithHidden(const QTextDocument &doc)
     QString out;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         out += u'\n';
+        // LibreOffice writes a list item's number or bullet before its text.
+        if (const QTextList *list = b.textList()) {
+            const QString number = list->itemText(b);
+            const QTextListFormat::Style style = list->format().style();
+            out += !number.isEmpty() ? number
+                : style == QTextListFormat::ListCircle ? QStringLiteral("◦")
+                : style == QTextListFormat::ListSquare ? QStringLiteral("▪")
+                                                       : QStringLiteral("•");
+            out += u' ';
+        }
         for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment fr = it.fragment();
             const QTextCharFormat f = fr.charFormat();
@@ -96,11 +86,16 @@ QString symbolsAsUnicode(QString text)
     return text;
 }
 
+// Runs of white space as one blank; a list item's bullet, which LibreOffice
+// draws from its own list definition, left out on both sides (a lone sign
+// that is no letter or digit).
 QString folded(const QString &text)
 {
     QString t = text;
     t.remove(QChar(0xFEFF));
-    return t.simplified();
+    QStringList words = t.simplified().split(u' ', Qt::SkipEmptyParts);
+    words.removeIf([](const QString &w) { return w.size() == 1 && !w.at(0).isLetterOrNumber(); });
+    return words.join(u' ');
 }
 
 QStringList words(const QString &folded)
@@ -132,8 +127,7 @@ double sharedWords(const QStringList &ours, const QStringList &theirs)
 void TestRtfCorpus::initTestCase()
 {
     m_folder = corpusFolder();
-    if (m_folder.isEmpty())
-        QSKIP("Kein RTF-Korpus gefunden (PAGOLIN_CORPUS oder ../shared/corpus); Test übersprungen.");
+    PAGOLIN_REQUIRE_CORPUS(m_folder);
 }
 
 void TestRtfCorpus::everyFileLoads()

@@ -199,8 +199,7 @@ void TestRtfLibreOffice::readsOurTables()
 void TestRtfLibreOffice::readsCorpusDocumentsWeWrote()
 {
     const QString folder = corpusFolder();
-    if (folder.isEmpty())
-        QSKIP("Kein RTF-Korpus gefunden (PAGOLIN_CORPUS oder ../shared/corpus); Teil übersprungen.");
+    PAGOLIN_REQUIRE_CORPUS(folder);
     // A few documents of different producers, rewritten by us.
     const QStringList names = {QStringLiteral("tika/testRTFWord2010CzechCharacters.rtf"),
                                QStringLiteral("rtfpipe/RtfParserTest_1.rtf"),

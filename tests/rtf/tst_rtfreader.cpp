@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QtTest>
 
@@ -332,6 +333,122 @@ void TestRtfReader::lists()
     QCOMPARE(textOf(rtf), text);
 }
 
+// What the file gives that the editor now shows or keeps: each case a small
+// file and what must hold of the document read from it.
+void TestRtfReader::showsWhatTheFileGives_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<std::function<QString(QTextDocument &)>>("check"); // empty when right
+
+    using Check = std::function<QString(QTextDocument &)>;
+    auto firstTable = [](QTextDocument &doc) -> QTextTable * {
+        for (QTextFrame *f : doc.rootFrame()->childFrames())
+            if (auto *t = qobject_cast<QTextTable *>(f))
+                return t;
+        return nullptr;
+    };
+    const QByteArray lists = R"({\rtf1{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc0{\leveltext\'02\'00.;}{\levelnumbers\'01;}}"
+                             R"({\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}{\levelnumbers;}}{\listlevel\levelnfc4{\leveltext\'04\'00.\'02.;}{\levelnumbers;}}\listid7}})"
+                             R"({\*\listoverridetable{\listoverride\listid7\listoverridecount0\ls3}})";
+
+    QTest::addRow("cell borders, widths and colours")
+        << QByteArray(R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green0\blue255;}\trowd\clbrdrt\brdrs\brdrw30\brdrcf1\clbrdrb\brdrdb\brdrw10\clcbpat2\clvertalc\cellx1000\pard\intbl a\cell\row})")
+        << Check([=](QTextDocument &doc) -> QString {
+               QTextTable *t = firstTable(doc);
+               if (!t)
+                   return QStringLiteral("keine Tabelle");
+               const QTextTableCellFormat f = t->cellAt(0, 0).format().toTableCellFormat();
+               if (t->format().border() != 0)
+                   return QStringLiteral("Tabellenrahmen %1").arg(t->format().border());
+               if (f.topBorder() != 2 || f.topBorderStyle() != QTextFrameFormat::BorderStyle_Solid
+                   || f.topBorderBrush().color() != QColor(255, 0, 0))
+                   return QStringLiteral("oben %1 %2 %3").arg(f.topBorder()).arg(f.topBorderStyle()).arg(f.topBorderBrush().color().name());
+               if (f.bottomBorderStyle() != QTextFrameFormat::BorderStyle_Double)
+                   return QStringLiteral("unten %1").arg(f.bottomBorderStyle());
+               if (f.leftBorderStyle() != QTextFrameFormat::BorderStyle_None)
+                   return QStringLiteral("links %1").arg(f.leftBorderStyle());
+               if (f.background().color() != QColor(0, 0, 255) || f.verticalAlignment() != QTextCharFormat::AlignMiddle)
+                   return QStringLiteral("Schattierung/Ausrichtung");
+               return {};
+           });
+    QTest::addRow("a table without lines has none")
+        << QByteArray(R"({\rtf1\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row})")
+        << Check([=](QTextDocument &doc) -> QString {
+               QTextTable *t = firstTable(doc);
+               if (!t)
+                   return QStringLiteral("keine Tabelle");
+               const QTextTableCellFormat f = t->cellAt(0, 1).format().toTableCellFormat();
+               return t->format().border() == 0 && f.topBorderStyle() == QTextFrameFormat::BorderStyle_None
+                   ? QString()
+                   : QStringLiteral("Linien gezeichnet");
+           });
+    QTest::addRow("row height kept")
+        << QByteArray(R"({\rtf1\trowd\trrh-400\cellx1000\pard\intbl a\cell\row})")
+        << Check([=](QTextDocument &doc) -> QString {
+               QTextTable *t = firstTable(doc);
+               return t && t->cellAt(0, 0).format().intProperty(rtf::RowHeight) == -400 ? QString()
+                                                                                         : QStringLiteral("Zeilenhöhe fehlt");
+           });
+    QTest::addRow("a row with fewer cells spans the table")
+        << QByteArray(R"({\rtf1\trowd\cellx3000\pard\intbl breit\cell\row\trowd\cellx1000\cellx2000\cellx3000\pard\intbl a\cell b\cell c\cell\row})")
+        << Check([=](QTextDocument &doc) -> QString {
+               QTextTable *t = firstTable(doc);
+               if (!t || t->columns() != 3)
+                   return QStringLiteral("Spalten");
+               return t->cellAt(0, 0).columnSpan() == 3 ? QString() : QStringLiteral("Spanne %1").arg(t->cellAt(0, 0).columnSpan());
+           });
+    QTest::addRow("list levels and kinds, numbers not as text")
+        << lists + R"(\pard\ls3\ilvl0\li720\fi-360{\listtext 1.\tab}eins\par\pard\ls3\ilvl1{\listtext\'b7\tab}unter\par\pard\ls3\ilvl0{\listtext 2.\tab}zwei\par\pard\ls3\ilvl2{\listtext 2.a.\tab}tief\par})"
+        << Check([](QTextDocument &doc) -> QString {
+               QStringList seen;
+               for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+                   const QTextList *l = b.textList();
+                   seen << b.text() + u':'
+                               + (l ? QStringLiteral("%1/%2/%3").arg(l->format().indent()).arg(int(l->format().style())).arg(l->itemText(b))
+                                    : QStringLiteral("-"));
+               }
+               const QString expected = QStringLiteral("eins:1/-4/1.|unter:2/-1/.|zwei:1/-4/2.|tief:3/-5/2.a.|:-");
+               return seen.join(u'|') == expected ? QString() : seen.join(u'|');
+           });
+    QTest::addRow("page break, capitals, tab leaders, control characters")
+        << QByteArray(R"({\rtf1\pard a\page\pard\tldot\tx720 {\caps b}{\scaps c}\'01\par})")
+        << Check([](QTextDocument &doc) -> QString {
+               const QTextBlock second = doc.begin().next();
+               if (!(second.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+                   return QStringLiteral("kein Seitenumbruch");
+               if (second.blockFormat().stringProperty(rtf::TabLeaders) != QStringLiteral("."))
+                   return QStringLiteral("Füllzeichen");
+               if (second.text() != QStringLiteral("bc\u0001"))
+                   return second.text();
+               QTextCursor c(second);
+               c.movePosition(QTextCursor::NextCharacter);
+               if (c.charFormat().fontCapitalization() != QFont::AllUppercase)
+                   return QStringLiteral("Großbuchstaben");
+               c.movePosition(QTextCursor::NextCharacter);
+               return c.charFormat().fontCapitalization() == QFont::SmallCaps ? QString() : QStringLiteral("Kapitälchen");
+           });
+    QTest::addRow("an empty paragraph keeps its own size")
+        << QByteArray(R"({\rtf1\pard\fs40\par\fs20 text\par})")
+        << Check([](QTextDocument &doc) -> QString {
+               return doc.begin().charFormat().fontPointSize() == 20 ? QString()
+                                                                     : QString::number(doc.begin().charFormat().fontPointSize());
+           });
+}
+
+void TestRtfReader::showsWhatTheFileGives()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(std::function<QString(QTextDocument &)>, check);
+    QTextDocument doc;
+    QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
+    const QString fault = check(doc);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // Written and read again, the document is the same.
+    QTextDocument again;
+    readRtf(writeRtf(doc), again);
+    QCOMPARE(check(again), QString());
+}
+
 void TestRtfReader::tables()
 {
     const QByteArray rtf = R"({\rtf1\ansi vor\par
@@ -498,7 +615,8 @@ void TestRtfReader::tableShapeFollowsItsRows()
 {
     // Rows wider than the ones before widen the table once; a long table's
     // last row keeps its cells' own paragraph formats after the rows made
-    // ahead are removed; rows of different widths leave the rest empty.
+    // ahead are removed; in a row narrower than the table its last cell
+    // spans the rest, as word processors show it.
     QByteArray rtf = "{\\rtf1\\ansi ";
     for (int row = 0; row < 37; ++row) {
         const int width = row == 5 ? 6 : 3;
@@ -516,7 +634,8 @@ void TestRtfReader::tableShapeFollowsItsRows()
     QCOMPARE(t->rows(), 38);
     QCOMPARE(t->columns(), 6);
     QCOMPARE(cellText(t, 5, 5), QStringLiteral("r5c5"));
-    QCOMPARE(cellText(t, 4, 5), QString());
+    QCOMPARE(t->cellAt(4, 5).column(), 2);
+    QCOMPARE(t->cellAt(4, 2).columnSpan(), 4);
     QCOMPARE(cellText(t, 37, 0), QStringLiteral("L1"));
     QCOMPARE(cellText(t, 37, 1), QStringLiteral("L2"));
     QCOMPARE(t->cellAt(37, 0).firstCursorPosition().blockFormat().alignment(), Qt::AlignHCenter);

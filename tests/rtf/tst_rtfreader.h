@@ -20,6 +20,8 @@ private slots:
     void lists_data();
     void lists();
     void tables();
+    void showsWhatTheFileGives_data();
+    void showsWhatTheFileGives();
     void nestedTableKeepsCellTextInOrder();
     void hostileTablesAreBounded_data();
     void hostileTablesAreBounded();

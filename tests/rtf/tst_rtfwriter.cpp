@@ -7,6 +7,7 @@
 
 #include "CorpusFolder.h"
 #include "DocumentDescription.h"
+#include "RtfKept.h"
 #include "RtfPlainText.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
@@ -212,8 +213,7 @@ void TestRtfWriter::generatedDocumentRoundTrip()
 void TestRtfWriter::corpusRoundTrip()
 {
     const QString folder = corpusFolder();
-    if (folder.isEmpty())
-        QSKIP("Kein RTF-Korpus gefunden (PAGOLIN_CORPUS oder ../shared/corpus); Test übersprungen.");
+    PAGOLIN_REQUIRE_CORPUS(folder);
     int files = 0;
     QStringList differing;
     for (const QString &path : corpusFiles(folder)) {
@@ -254,11 +254,8 @@ void TestRtfWriter::losses()
     QTextCursor c(&listed);
     c.insertText(QStringLiteral("eins"));
     c.createList(QTextListFormat::ListDecimal);
-    QCOMPARE(rtfLosses(listed), rtf::Losses(rtf::Loss::AutomaticLists));
-    // The list items' numbers go into the file as text.
-    QTextDocument again;
-    readRtf(writeRtf(listed), again);
-    QCOMPARE(rtfPlainText(again), QStringLiteral("1.\teins"));
+    // Lists are written as lists.
+    QVERIFY(!rtfLosses(listed));
 
     QTextDocument framed;
     QTextCursor f(&framed);
@@ -310,6 +307,174 @@ void TestRtfWriter::extremeFontNumbers()
     readRtf(tabelle, wieder);
     QVERIFY(rtfPlainText(wieder).contains(QStringLiteral("Zelle")));
     QVERIFY(rtfPlainText(wieder).contains(QStringLiteral("weit")));
+}
+
+// Each feature the writer puts into the file, in the words other readers
+// know: a document built as the editor or the reader builds it, and what
+// must (and must not) be in the file.
+void TestRtfWriter::writesWhatOtherReadersKeep_data()
+{
+    QTest::addColumn<std::function<void(QTextDocument &)>>("build");
+    QTest::addColumn<QByteArrayList>("contains");
+    QTest::addColumn<QByteArrayList>("lacks");
+
+    using Build = std::function<void(QTextDocument &)>;
+    QTest::addRow("raised text ends before \\plain")
+        << Build([](QTextDocument &doc) {
+               QTextCursor c(&doc);
+               insert(c, QStringLiteral("E=mc"), [](QTextCharFormat &) {});
+               insert(c, QStringLiteral("2"), [](QTextCharFormat &f) {
+                   f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+               });
+               insert(c, QStringLiteral(" H"), [](QTextCharFormat &) {});
+               insert(c, QStringLiteral("2"), [](QTextCharFormat &f) {
+                   f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+               });
+               insert(c, QStringLiteral("O"), [](QTextCharFormat &) {});
+           })
+        << QByteArrayList{"\\super 2\\nosupersub\\plain", "\\sub 2\\nosupersub\\plain"} << QByteArrayList{};
+    QTest::addRow("control characters keep their byte")
+        << Build([](QTextDocument &doc) {
+               QTextCursor c(&doc);
+               insert(c, QStringLiteral("a\u0001b\u001fc\u000bd"), [](QTextCharFormat &) {});
+           })
+        << QByteArrayList{"a\\'01b\\'1fc\\'0bd"} << QByteArrayList{};
+    QTest::addRow("capitals and small capitals")
+        << Build([](QTextDocument &doc) {
+               QTextCursor c(&doc);
+               insert(c, QStringLiteral("gross"), [](QTextCharFormat &f) { f.setFontCapitalization(QFont::AllUppercase); });
+               insert(c, QStringLiteral("klein"), [](QTextCharFormat &f) { f.setFontCapitalization(QFont::SmallCaps); });
+           })
+        << QByteArrayList{"\\caps gross", "\\scaps klein"} << QByteArrayList{};
+    QTest::addRow("empty paragraph keeps its own size")
+        << Build([](QTextDocument &doc) {
+               QTextCursor c(&doc);
+               insert(c, QStringLiteral("vorher"), [](QTextCharFormat &) {});
+               QTextCharFormat big;
+               big.setFontFamilies({QStringLiteral("DejaVu Sans")});
+               big.setFontPointSize(20);
+               c.insertBlock(QTextBlockFormat(), big);
+               c.insertBlock(QTextBlockFormat());
+               insert(c, QStringLiteral("nachher"), [](QTextCharFormat &) {});
+           })
+        << QByteArrayList{"\\fs40\\par"} << QByteArrayList{};
+    QTest::addRow("lists with levels and kinds")
+        << Build([](QTextDocument &doc) {
+               QTextCursor c(&doc);
+               insert(c, QStringLiteral("eins"), [](QTextCharFormat &) {});
+               QTextListFormat numbered;
+               numbered.setStyle(QTextListFormat::ListDecimal);
+               numbered.setIndent(1);
+               c.createList(numbered);
+               c.insertBlock();
+               insert(c, QStringLiteral("unter"), [](QTextCharFormat &) {});
+               QTextListFormat bullets;
+               bullets.setStyle(QTextListFormat::ListCircle);
+               bullets.setIndent(2);
+               c.createList(bullets);
+               c.insertBlock();
+               insert(c, QStringLiteral("zwei"), [](QTextCharFormat &) {});
+               doc.begin().textList()->add(c.block());
+           })
+        << QByteArrayList{"{\\*\\listtable", "\\levelnfc0", "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}",
+                          "\\levelnfc23", "{\\leveltext\\'01\\u9702?;}", "{\\*\\listoverridetable{\\listoverride",
+                          "\\ls1\\ilvl0", "\\ls2\\ilvl1", "{\\listtext", "2.\\tab}"}
+        << QByteArrayList{};
+    QTest::addRow("a table without lines has none")
+        << Build([](QTextDocument &doc) {
+               QTextCursor c(&doc);
+               QTextTableFormat tf;
+               tf.setBorder(0);
+               c.insertTable(2, 2, tf);
+           })
+        << QByteArrayList{"\\cellx"} << QByteArrayList{"\\clbrdr", "\\brdrs"};
+    QTest::addRow("cell lines, shading, alignment, row height")
+        << Build([](QTextDocument &doc) {
+               QTextCursor c(&doc);
+               QTextTableFormat tf;
+               tf.setBorder(0);
+               QTextTable *t = c.insertTable(1, 2, tf);
+               QTextTableCellFormat cf;
+               cf.setTopBorder(2);
+               cf.setTopBorderStyle(QTextFrameFormat::BorderStyle_Dotted);
+               cf.setTopBorderBrush(QColor(0xff, 0, 0));
+               cf.setBottomBorder(1);
+               cf.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Double);
+               cf.setBackground(QColor(0xdd, 0xee, 0xff));
+               cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+               cf.setProperty(rtf::RowHeight, -400);
+               t->cellAt(0, 0).setFormat(cf);
+               QTextTableCellFormat second;
+               second.setProperty(rtf::RowHeight, -400);
+               t->cellAt(0, 1).setFormat(second);
+           })
+        << QByteArrayList{"\\trrh-400", "\\clvertalc", "\\clbrdrt\\brdrdot\\brdrw30\\brdrcf1", "\\clbrdrb\\brdrdb\\brdrw15",
+                          "\\clcbpat2", "\\red255\\green0\\blue0;\\red221\\green238\\blue255;"}
+        << QByteArrayList{"\\clbrdrl", "\\clbrdrr"};
+    QTest::addRow("a table made in the editor keeps its grid")
+        << Build([](QTextDocument &doc) {
+               QTextCursor c(&doc);
+               c.insertTable(1, 1);
+           })
+        << QByteArrayList{"\\clbrdrt\\brdrs\\brdrw15", "\\clbrdrr\\brdrs\\brdrw15"} << QByteArrayList{};
+    QTest::addRow("merged cells")
+        << Build([](QTextDocument &doc) {
+               QTextCursor c(&doc);
+               QTextTableFormat tf;
+               tf.setBorder(0);
+               tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100),
+                                             QTextLength(QTextLength::FixedLength, 100),
+                                             QTextLength(QTextLength::FixedLength, 100)});
+               QTextTable *t = c.insertTable(3, 3, tf);
+               t->mergeCells(0, 0, 1, 2); // across
+               t->mergeCells(1, 2, 2, 1); // down
+           })
+        << QByteArrayList{"\\trowd\\trgaph108\\cellx3000\\cellx4500 \r\n",
+                          "\\cellx1500\\cellx3000\\clvmgf\\cellx4500",
+                          "\\cellx1500\\cellx3000\\clvmrg\\cellx4500"}
+        << QByteArrayList{};
+    QTest::addRow("a table in a cell is a nested table")
+        << Build([](QTextDocument &doc) {
+               QTextCursor c(&doc);
+               QTextTableFormat tf;
+               tf.setBorder(0);
+               QTextTable *outer = c.insertTable(1, 2, tf);
+               QTextCursor in = outer->cellAt(0, 1).firstCursorPosition();
+               in.insertText(QStringLiteral("davor"));
+               in.insertTable(2, 1, tf);
+               in.insertText(QStringLiteral("innen"));
+           })
+        << QByteArrayList{"\\intbl\\itap2", "innen\\nestcell", "{\\*\\nesttableprops\\trowd", "\\nestrow}", "\\cell\\row"}
+        << QByteArrayList{};
+    QTest::addRow("tab leaders and page breaks")
+        << Build([](QTextDocument &doc) {
+               QTextCursor c(&doc);
+               QTextBlockFormat bf;
+               bf.setTabPositions({QTextOption::Tab(50, QTextOption::LeftTab), QTextOption::Tab(100, QTextOption::RightTab)});
+               bf.setProperty(rtf::TabLeaders, QStringLiteral(" ."));
+               bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+               c.setBlockFormat(bf);
+               insert(c, QStringLiteral("a\tb\tc"), [](QTextCharFormat &) {});
+           })
+        << QByteArrayList{"\\pagebb", "\\tx750\\tldot\\tqr\\tx1500"} << QByteArrayList{};
+}
+
+void TestRtfWriter::writesWhatOtherReadersKeep()
+{
+    QFETCH(std::function<void(QTextDocument &)>, build);
+    QFETCH(QByteArrayList, contains);
+    QFETCH(QByteArrayList, lacks);
+    QTextDocument doc;
+    build(doc);
+    const QByteArray out = writeRtf(doc);
+    for (const QByteArray &part : contains)
+        QVERIFY2(out.contains(part), (part + "\n---\n" + out).constData());
+    for (const QByteArray &part : lacks)
+        QVERIFY2(!out.contains(part), (part + "\n---\n" + out).constData());
+    // Whatever it holds, the file reads again with the same text.
+    QTextDocument again;
+    QCOMPARE(readRtf(out, again).status, RtfReadResult::Status::Ok);
+    QCOMPARE(rtfPlainText(again).remove(u'\n').remove(u'\t'), rtfPlainText(doc).remove(u'\n').remove(u'\t'));
 }
 
 QTEST_MAIN(TestRtfWriter)

@@ -17,4 +17,6 @@ private slots:
     void corpusRoundTrip();
     void losses();
     void extremeFontNumbers();
+    void writesWhatOtherReadersKeep_data();
+    void writesWhatOtherReadersKeep();
 };

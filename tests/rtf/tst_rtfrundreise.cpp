@@ -1,0 +1,310 @@
+// Every RTF file of the shared corpus reads the same in LibreOffice after
+// pagolin-convert wrote it again: LibreOffice exports the original and the
+// written file as HTML, and both are compared on what a reader sees (the
+// words in both directions, so added text counts as much as lost text;
+// tables with their rows, cells, spans and cell borders; list items with
+// their levels and kinds; the amount of bold, italic, underlined, raised
+// and lowered text). The goal is 95 % of the files reading the same and no
+// file losing text; the bounds below are where the engine stands now.
+// Every file that differs is printed with how.
+//
+// LibreOffice converts many files per start, with a prepared profile, so a
+// start costs about half a second; the originals are converted while
+// pagolin-convert writes the files, by a second LibreOffice with a profile of
+// its own. Skips when LibreOffice is missing, except
+// on a CI machine (CI=true), where a missing corpus or LibreOffice fails.
+
+#include "tst_rtfrundreise.h"
+
+#include "CorpusFolder.h"
+#include "ReaderView.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <thread>
+
+namespace {
+
+const char profileSettings[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse"><value>7.4</value></prop></item>
+<item oor:path="/org.openoffice.Setup/Office"><prop oor:name="FirstStartWizardCompleted" oor:op="fuse"><value>true</value></prop></item>
+</oor:items>
+)";
+
+// Share of the original's words a written file must keep; below it the file
+// counts as losing text.
+constexpr double keptWordsAtLeast = 0.99;
+// Where the figures stand now (the goal is 95 % and no file losing text):
+// raised as the engine keeps more. Before lists, cell borders and raised
+// text were written back, 67.5 % of the files read the same and 23 lost text.
+constexpr double sameFilesAtLeast = 80.0;
+constexpr int losingFilesAtMost = 10;
+
+QString baseName(const QString &file)
+{
+    return QFileInfo(file).completeBaseName();
+}
+
+// Converts each file into outDir/NAME.html. Many files go to one LibreOffice
+// start; a file that takes LibreOffice down or hangs it is tried once on its
+// own, so it cannot cost the others their turn.
+void convertToHtml(const QString &soffice, const QString &profile, const QStringList &files, const QString &outDir)
+{
+    auto run = [&](const QStringList &batch, int seconds) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QStringList args = {QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
+                            QStringLiteral("--convert-to"), QStringLiteral("html"), QStringLiteral("--outdir"), outDir};
+        p.start(soffice, args + batch);
+        if (!p.waitForFinished(seconds * 1000)) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    };
+    constexpr int perStart = 40;
+    for (qsizetype i = 0; i < files.size(); i += perStart)
+        run(files.mid(i, perStart), 600);
+    for (const QString &f : files)
+        if (!QFile::exists(outDir + u'/' + baseName(f) + QStringLiteral(".html")))
+            run({f}, 30);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TestRtfRundreise::initTestCase()
+{
+    m_soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (m_soffice.isEmpty()) {
+        if (onCi())
+            QFAIL("LibreOffice (soffice, Debian-Paket libreoffice-writer-nogui) fehlt; unter CI ein Fehler.");
+        QSKIP("LibreOffice (soffice, Debian-Paket libreoffice-writer-nogui) ist nicht installiert; Test übersprungen.");
+    }
+    QVERIFY(m_work.isValid());
+    for (const char *profile : {"profil-a", "profil-b"}) {
+        QVERIFY(QDir(m_work.path()).mkpath(QLatin1String(profile) + QStringLiteral("/user")));
+        QFile settings(m_work.filePath(QLatin1String(profile) + QStringLiteral("/user/registrymodifications.xcu")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(profileSettings);
+    }
+}
+
+void TestRtfRundreise::readerViewOfLibreOfficeHtml_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("tables");
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<QString>("emphasis"); // bold italic underline super sub
+
+    const QByteArray head = "<html><head><title>Titel</title><style type=\"text/css\">"
+                            "p { margin-bottom: 0.1in } h1.western { font-weight: normal } .fett { font-weight: bold }"
+                            "</style></head><body lang=\"de-DE\">";
+    QTest::addRow("words across inline tags, not across paragraphs")
+        << head + "<p>Fe<b>tt</b> &amp; <font face=\"X\">mehr</font></p><p>Neu&nbsp;da</p></body></html>"
+        << "Fett & mehr Neu da" << "" << "" << "2 0 0 0 0";
+    QTest::addRow("emphasis from tags, styles and the style sheet")
+        << head + "<p><i>ab</i> <u>cd</u> <sup>1</sup><sub>2</sub> <span style=\"font-weight: 700\">ef</span>"
+                  "<b><span style=\"font-weight: normal\">gh</span></b></p><h2>Kopf</h2><h1 class=\"western\">Nicht</h1>"
+                  "<p class=\"fett\">ij</p></body></html>"
+        << "ab cd 12 efgh Kopf Nicht ij" << "" << "" << "8 2 2 1 1";
+    QTest::addRow("tables with spans, borders and a nested table")
+        << head + "<table><tr><td colspan=\"2\" style=\"border: 1px solid #000000; padding: 0in\"><p>a</p></td></tr>"
+                  "<tr><td style=\"border-top: 2.00pt solid #ff3333; border-bottom: none\"><p>b</p>"
+                  "<table><tr><td rowspan=\"2\"><p>c</p></td></tr></table></td><td style=\"border: none\">d</td></tr>"
+                  "</table></body></html>"
+        << "a b c d"
+        << "0:[2x1 1px solid #000000|1px solid #000000|1px solid #000000|1px solid #000000] "
+           "[1x1 2.00pt solid #ff3333|none|none|none,1x1 none|none|none|none] "
+           "1:[1x2 none|none|none|none]"
+        << "" << "0 0 0 0 0";
+    QTest::addRow("list items with levels and kinds, left open")
+        << head + "<ol><li><p>eins</p><li><p>zwei</p><ul><li><p>drei</p></ul></ol><ol type=\"a\"><ol type=\"i\">"
+                  "<li><p>vier</p></ol></ol></body></html>"
+        << "eins zwei drei vier" << "" << "1 ol 1,1 ol 1,2 ul,2 ol i" << "0 0 0 0 0";
+    QTest::addRow("a symbol font's private-use characters are its symbols")
+        << head + "<p><font face=\"Symbol, serif\">&#xf061;&#xf062;</font> <span style=\"font-family: Wingdings\">"
+                  "&#xf0fc;</span> &#xf0b7;</p></body></html>"
+        << "αβ ✓ •" << "" << "" << "0 0 0 0 0";
+}
+
+void TestRtfRundreise::readerViewOfLibreOfficeHtml()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(QString, words);
+    QFETCH(QString, tables);
+    QFETCH(QString, items);
+    QFETCH(QString, emphasis);
+    const ReaderView v = readerViewOfHtml(html);
+    QCOMPARE(v.words.join(u' '), words);
+    QStringList seenTables;
+    for (const ReaderView::Table &t : v.tables) {
+        QStringList rows;
+        for (const auto &r : t.rows) {
+            QStringList cells;
+            for (const ReaderView::Cell &c : r)
+                cells << QStringLiteral("%1x%2 %3").arg(c.columnSpan).arg(c.rowSpan).arg(c.borders);
+            rows << u'[' + cells.join(u',') + u']';
+        }
+        seenTables << QString::number(t.depth) + u':' + rows.join(u' ');
+    }
+    QCOMPARE(seenTables.join(u' '), tables);
+    QStringList seenItems;
+    for (const ReaderView::ListItem &i : v.listItems)
+        seenItems << QStringLiteral("%1 %2").arg(i.level).arg(i.kind);
+    QCOMPARE(seenItems.join(u','), items);
+    QStringList counts;
+    for (int k = 0; k < ReaderView::EmphasisCount; ++k)
+        counts << QString::number(v.emphasis[k]);
+    QCOMPARE(counts.join(u' '), emphasis);
+}
+
+void TestRtfRundreise::differencesNameWhatChanged_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("differences");
+
+    QTest::addRow("same") << QByteArray("<body><p>a <b>b</b></p></body>") << QByteArray("<body><p>a</p><p><b>b</b></p></body>")
+                          << "";
+    QTest::addRow("added text counts too")
+        << QByteArray("<body><ul><li>eins</ul></body>") << QByteArray("<body><p>• eins</p></body>")
+        << "Text: 1 Wörter hinzugekommen: \"•\"|Listen: 0 Einträge statt 1";
+    QTest::addRow("lost text, lost bold")
+        << QByteArray("<body><p><b>ein zwei</b> drei</p></body>") << QByteArray("<body><p>ein zwei</p></body>")
+        << "Text: 1 von 3 Wörtern fehlen: \"drei\"|fett: 0 statt 7 Zeichen";
+    QTest::addRow("borders")
+        << QByteArray("<body><table><tr><td style=\"border: none\">a</td></tr></table></body>")
+        << QByteArray("<body><table><tr><td style=\"border: 1px solid #000000\">a</td></tr></table></body>")
+        << "Tabelle 1, Zeile 1, Zelle 1: Rahmen \"1px solid #000000|1px solid #000000|1px solid #000000|1px solid "
+           "#000000\" statt \"none|none|none|none\"";
+    QTest::addRow("merged cell flattened")
+        << QByteArray("<body><table><tr><td colspan=2>a</td></tr><tr><td>b</td><td>c</td></tr></table></body>")
+        << QByteArray("<body><table><tr><td>a</td><td></td></tr><tr><td>b</td><td>c</td></tr></table></body>")
+        << "Tabelle 1: Tiefe 0, Zellen je Zeile 2,2 statt Tiefe 0, Zellen je Zeile 1,2";
+    QTest::addRow("list level")
+        << QByteArray("<body><ul><li>a<ul><li>b</ul></ul></body>") << QByteArray("<body><ul><li>a<li>b</ul></body>")
+        << "Listeneintrag 2: Ebene 1 ul statt Ebene 2 ul";
+}
+
+void TestRtfRundreise::differencesNameWhatChanged()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, differences);
+    QCOMPARE(readerViewDifferences(readerViewOfHtml(original), readerViewOfHtml(written)).join(u'|'), differences);
+}
+
+void TestRtfRundreise::corpusReadsTheSameAfterSaving()
+{
+    const QString folder = corpusFolder();
+    PAGOLIN_REQUIRE_CORPUS(folder);
+    QStringList files = corpusFiles(folder);
+    QVERIFY(files.size() > 100);
+    // For a closer look at a few files: PAGOLIN_KORPUS_AUSWAHL, a regular
+    // expression their paths must match.
+    const QString only = qEnvironmentVariable("PAGOLIN_KORPUS_AUSWAHL");
+    if (!only.isEmpty())
+        files = files.filter(QRegularExpression(only));
+    // PAGOLIN_KONVERTER measures another build's converter (a figure before
+    // and after a change).
+    const QString converter = qEnvironmentVariableIsEmpty("PAGOLIN_KONVERTER")
+        ? QStringLiteral(PAGOLIN_CONVERT)
+        : qEnvironmentVariable("PAGOLIN_KONVERTER");
+
+    // Originals and written files side by side under neutral names, so that
+    // files of the same name in different folders do not meet.
+    const QString flat = m_work.filePath(QStringLiteral("dateien"));
+    const QString html = m_work.filePath(QStringLiteral("html"));
+    QVERIFY(QDir().mkpath(flat) && QDir().mkpath(html));
+    QElapsedTimer timer;
+    timer.start();
+    QStringList originals;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        originals << flat + QStringLiteral("/d%1-original.rtf").arg(i, 3, 10, QChar(u'0'));
+        QVERIFY(QFile::copy(files[i], originals.last()));
+    }
+    std::thread readOriginals(convertToHtml, m_soffice, m_work.filePath(QStringLiteral("profil-a")), originals, html);
+    QStringList written;
+    QHash<QString, QString> convertMessages;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString out = flat + QStringLiteral("/d%1-geschrieben.rtf").arg(i, 3, 10, QChar(u'0'));
+        QProcess convert;
+        convert.start(converter, {originals[i], out});
+        if (!convert.waitForFinished(60000)) {
+            convert.kill();
+            convert.waitForFinished(5000);
+        }
+        convertMessages.insert(files[i], QString::fromUtf8(convert.readAllStandardError()).trimmed());
+        if (QFile::exists(out))
+            written << out;
+    }
+    const qint64 convertMs = timer.elapsed();
+    convertToHtml(m_soffice, m_work.filePath(QStringLiteral("profil-b")), written, html);
+    readOriginals.join();
+    qInfo("pagolin-convert: %.1f s, mit LibreOffice zusammen: %.1f s", convertMs / 1000.0, timer.elapsed() / 1000.0);
+
+    int judged = 0, same = 0;
+    QStringList losing;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString name = QDir(folder).relativeFilePath(files[i]);
+        const QByteArray originalHtml =
+            readAll(html + QStringLiteral("/d%1-original.html").arg(i, 3, 10, QChar(u'0')));
+        if (originalHtml.isEmpty())
+            continue; // LibreOffice cannot read the original: nothing to judge by
+        ++judged;
+        const QByteArray writtenHtml =
+            readAll(html + QStringLiteral("/d%1-geschrieben.html").arg(i, 3, 10, QChar(u'0')));
+        const ReaderView before = readerViewOfHtml(originalHtml);
+        QStringList differences;
+        double kept = 0;
+        if (writtenHtml.isEmpty()) {
+            differences << QStringLiteral("LibreOffice liest die geschriebene Datei nicht");
+        } else {
+            const ReaderView after = readerViewOfHtml(writtenHtml);
+            differences = readerViewDifferences(before, after);
+            kept = wordShare(before.words, after.words);
+        }
+        if (differences.isEmpty()) {
+            ++same;
+            continue;
+        }
+        if (kept < keptWordsAtLeast)
+            losing << name;
+        qInfo("abweichend: %s (%.1f %% der Wörter erhalten)\n    %s%s", qPrintable(name), kept * 100,
+              qPrintable(differences.join(QStringLiteral("\n    "))),
+              qPrintable(convertMessages.value(files[i]).isEmpty()
+                             ? QString()
+                             : QStringLiteral("\n    pagolin-convert: ") + convertMessages.value(files[i])
+                                                                                .replace(u'\n', QStringLiteral(" / "))));
+    }
+    const double figure = judged ? 100.0 * same / judged : 0;
+    qInfo("Liest sich nach dem Speichern gleich: %d von %d Dateien (%.1f %%)", same, judged, figure);
+    QVERIFY(judged > (only.isEmpty() ? 100 : 0));
+    qInfo("Text verloren: %d Dateien %s", int(losing.size()), qPrintable(losing.join(u' ')));
+    QVERIFY2(losing.size() <= losingFilesAtMost, qPrintable(QStringLiteral("Text verloren: ") + losing.join(u' ')));
+    QVERIFY2(figure >= sameFilesAtLeast, qPrintable(QString::number(figure, 'f', 1) + QStringLiteral(" %")));
+}
+
+int main(int argc, char *argv[])
+{
+    // LibreOffice reads the corpus twice: more than Qt Test's usual five
+    // minutes per test function on a slow machine; CTest's own timeout
+    // still ends a hang.
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "1800000");
+    QCoreApplication app(argc, argv);
+    TestRtfRundreise test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}

@@ -13,8 +13,8 @@ QString name(Loss verlust)
         return QStringLiteral("Formatvorlagen (die Formatierung selbst bleibt erhalten)");
     case Loss::EmbeddedObjects:
         return QStringLiteral("Eingebettete Objekte (nur ihr Bild bleibt erhalten)");
-    case Loss::PageBreaks:
-        return QStringLiteral("Seiten- und Abschnittsumbrüche (als Absatzwechsel übernommen)");
+    case Loss::SectionBreaks:
+        return QStringLiteral("Abschnittsumbrüche");
     case Loss::ParagraphBorders:
         return QStringLiteral("Rahmenlinien und Schattierungen von Absätzen");
     case Loss::Columns:

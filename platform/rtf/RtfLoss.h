@@ -11,7 +11,7 @@ enum class Loss : unsigned {
     // found while reading
     StyleSheet = 1u << 0,          // style sheet (the formatting itself is kept)
     EmbeddedObjects = 1u << 1,     // \object: only its picture is kept
-    PageBreaks = 1u << 2,          // \page and \sect, read as paragraph breaks
+    SectionBreaks = 1u << 2,       // \sect: read as a page break, or a paragraph break where the section goes on on the same page
     ParagraphBorders = 1u << 3,    // borders and shading of paragraphs
     Columns = 1u << 4,             // text in more than one column
     MergedCellsRead = 1u << 5,     // merged table cells (their text is kept)

@@ -95,6 +95,7 @@ private:
         if (m_pageBreakBefore)
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         m_pageBreakBefore = false;
+        m_breakFromSection = false;
         return f;
     }
     void insertKept(int property, const QVariant &value);
@@ -135,6 +136,7 @@ private:
     bool m_paraHasContent = false;  // the current paragraph has text already
     bool m_paraHasMarker = false;   // a \listtext or \pntext was in it
     bool m_pageBreakBefore = false; // the current paragraph follows a \page
+    bool m_breakFromSection = false; // ... or a \sect
     ListTable m_listTable;
     std::map<std::pair<int, int>, QPointer<QTextList>> m_lists; // by \ls and \ilvl
 
@@ -241,6 +243,9 @@ RtfReadResult Reader::run()
     m_out.flush();
     if (m_tables.active())
         m_tables.close();
+    // A section break just before the end starts no page of its own.
+    if (m_breakFromSection && cursor.block().length() == 1)
+        m_pageBreakBefore = false;
     cursor.setBlockFormat(paragraphFormat(m_finalPara));
     // The empty paragraph after the file's last paragraph mark is no item.
     if (cursor.block().length() > 1)
@@ -639,9 +644,23 @@ bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
             m_pageBreakBefore = true;
         return true;
     case Cw::Sect:
-        if (grp.dest == DestKind::None)
-            m_losses |= Loss::PageBreaks;
-        [[fallthrough]];
+        // A new section starts on a new page unless it says otherwise
+        // (\sbknone, \sbkcol after the \sect): what a reader sees of it
+        // is kept as a page break; the section itself is lost.
+        flushBytes();
+        if (grp.dest != DestKind::None)
+            return true;
+        m_losses |= Loss::SectionBreaks;
+        paragraphBreak();
+        if (!grp.c.hidden) {
+            m_pageBreakBefore = true;
+            m_breakFromSection = true;
+        }
+        return true;
+    case Cw::SectionContinues:
+        if (m_breakFromSection)
+            m_pageBreakBefore = false;
+        return true;
     case Cw::Par:
         flushBytes();
         if (grp.dest == DestKind::FieldInstruction)

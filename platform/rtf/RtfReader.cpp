@@ -30,9 +30,7 @@ using namespace rtf;
 
 namespace {
 
-// Deeper groups than this share the state of the deepest one kept, so that
-// absurd nesting costs neither memory nor time.
-constexpr std::size_t maxDepth = 4096;
+constexpr std::size_t maxDepth = std::size_t(maxGroupDepth);
 // Progress comes about every 20 ms of reading, so a window that repaints
 // between the reports never waits long.
 constexpr qint64 progressStep = 128 * 1024;
@@ -71,6 +69,7 @@ private:
 
     // destinations
     void beginDestination(const WordInfo &info, bool atGroupStart);
+    void excessDestination(const WordInfo &info);
     void finishGroup(const Group &closed, std::size_t endOffset);
     void finishField(const Group &closed);
     void insertPicture(std::size_t start, std::size_t end);
@@ -279,6 +278,7 @@ void Reader::openGroup(std::size_t offset)
     flushBytes();
     if (m_stack.size() >= maxDepth) {
         ++m_excessDepth;
+        m_losses |= Loss::DeepGroups;
         return;
     }
     if (m_stack.empty()) {
@@ -512,6 +512,24 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
     }
 }
 
+// A destination in a group deeper than maxDepth has no group state of its
+// own: it must not turn the deepest kept group into a field instruction or
+// a table, which would swallow the text after it up to that group's end.
+// Text of results, list markers and the like is shown as it comes; a
+// destination whose content is no text is skipped.
+void Reader::excessDestination(const WordInfo &info)
+{
+    switch (info.dest) {
+    case DestKind::Transparent:
+    case DestKind::Field:
+    case DestKind::None:
+        return;
+    default:
+        skipGroup();
+        return;
+    }
+}
+
 // ---------------------------------------------------------------- words
 
 void Reader::word(const RtfTokenizer::Token &t)
@@ -523,7 +541,10 @@ void Reader::word(const RtfTokenizer::Token &t)
 
     if (info.kind == WordKind::Destination) {
         flushBytes();
-        beginDestination(info, fresh);
+        if (m_excessDepth > 0)
+            excessDestination(info);
+        else
+            beginDestination(info, fresh);
         return;
     }
     if (info.id == Cw::Unknown) {

@@ -807,6 +807,8 @@ void TestRtfReader::droppedIsReported()
     QVERIFY(!r.losses);
     textOf(R"({\rtf1 a\sect\sectd b})", &r);
     QCOMPARE(r.losses, rtf::Losses(rtf::Loss::SectionBreaks));
+    textOf("{\\rtf1 " + QByteArray(5000, '{') + "tief" + QByteArray(5000, '}') + "}", &r);
+    QCOMPARE(r.losses, rtf::Losses(rtf::Loss::DeepGroups));
 }
 
 void TestRtfReader::brokenInput_data()
@@ -847,6 +849,16 @@ void TestRtfReader::brokenInput_data()
     QTest::addRow("nesting 100000 deep") << deep << false << QStringLiteral("tief");
     QByteArray deepOpen = "{\\rtf1 " + QByteArray(100000, '{') + "offen";
     QTest::addRow("nesting 100000 deep, never closed") << deepOpen << true << QStringLiteral("offen");
+    // Fields, pictures and font tables past the group limit: the text of
+    // results and the text after them stay (depths around the limit, where
+    // the field, its instruction or its result is the first group too deep).
+    for (const int depth : {4093, 4094, 4095, 4100}) {
+        const QByteArray field = "{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt Feld}}"
+                                 "{\\pict\\pngblip 00}{\\fonttbl{\\f0 X;}} danach";
+        QTest::addRow("field %d deep", depth)
+            << "{\\rtf1 vor " + QByteArray(depth, '{') + field + QByteArray(depth, '}') + " Ende}" << false
+            << QStringLiteral("vor Feld danach Ende");
+    }
     QByteArray rows = "{\\rtf1 ";
     for (int i = 0; i < 2000; ++i)
         rows += "\\row\\cell\\intbl\\nestcell\\trowd\\cellx1";

@@ -446,10 +446,16 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
         return;
     }
     case DestKind::Field:
+        // A field inside another field's instruction (a macro button's
+        // text, say) is part of that instruction and kept with it.
+        if (grp.dest == DestKind::FieldInstruction)
+            return;
         grp.field = m_fields.open();
         grp.ownsField = true;
         return;
     case DestKind::FieldInstruction:
+        if (grp.dest == DestKind::FieldInstruction)
+            return;
         if (grp.field < 0) {
             skipGroup();
             return;
@@ -541,6 +547,9 @@ void Reader::word(const RtfTokenizer::Token &t)
 
     if (info.kind == WordKind::Destination) {
         flushBytes();
+        // The \* before a known destination is used up: an unknown word
+        // later in the same group must not skip the rest of it.
+        grp.ignorable = false;
         if (m_excessDepth > 0)
             excessDestination(info);
         else

@@ -693,6 +693,26 @@ void TestRtfReader::fields()
     QVERIFY(out.contains(R"({\*\fldinst TOC})"));
 }
 
+// A field inside another field's instruction, and words the reader does not
+// know after it, belong to that instruction: the outer field is kept whole,
+// the text after it shown.
+void TestRtfReader::fieldInsideAnInstruction()
+{
+    const QByteArray button = R"({\field\flddirty{\*\fldinst {MACROBUTTON X \\* MERGEFORMAT }{\field{\*\fldinst {SEQ A \\h}})"
+                              R"({\fldrslt }}\sectd\unbekannt {(}{\field{\*\fldinst SEQ B}{\fldrslt 1}}{)}}})";
+    const QByteArray rtf = "{\\rtf1 vor " + button + " nach\\par}";
+    QTextDocument doc;
+    QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
+    QCOMPARE(rtfPlainText(doc), QStringLiteral("vor  nach\n"));
+    const QByteArray out = writeRtf(doc);
+    QVERIFY2(out.contains(button.mid(button.indexOf("{\\*\\fldinst")).chopped(1)), out.constData());
+    // Only the outer field is in the text: written and read again, it is
+    // still one field.
+    QTextDocument again;
+    readRtf(out, again);
+    QCOMPARE(writeRtf(again), out);
+}
+
 void TestRtfReader::pictures_data()
 {
     QTest::addColumn<QByteArray>("rtf");

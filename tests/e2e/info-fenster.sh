@@ -54,13 +54,23 @@ e2e_wait_until bash -c "! xprop -id $box _NET_WM_STATE WM_STATE | grep -qE '_NET
 # Closed by its title bar's close box (the window manager's close).
 wmctrl -c "Info"
 e2e_wait_until bash -c '! xdotool search --onlyvisible --name "^Info$" | grep -q .' || e2e_fail "the about box did not close"
-# The main window takes keys again: Ctrl+N makes a second page.
+# The keys typed next land in the page.
+sleep 0.3
+xdotool type --delay 30 "nachinfo"
+sleep 0.5
+e2e_read_accessible > "$E2E_TMP/lesen.txt"
+grep -q $'^text\t.*\tnachinfo' "$E2E_TMP/lesen.txt" || e2e_fail "keys typed after the about box went elsewhere: $(grep '^text' "$E2E_TMP/lesen.txt")"
+# The main window takes its shortcuts again: Ctrl+N makes a second page.
 xdotool key ctrl+n
 sleep 0.5
 karten=$(e2e_read_accessible | grep -c '^karte')
 [ "$karten" = 2 ] || e2e_fail "after the about box, Ctrl+N gave $karten pages"
 
+# The first page is modified: closing asks whether to save it; Escape is "Nein".
 wmctrl -c "Tarvek Pagolin 1   [V 1.1]"
+frage=$(e2e_wait_window "Bestätigen") || e2e_fail "no save question when closing a modified page"
+xdotool windowactivate --sync "$frage" 2>/dev/null
+xdotool key Escape
 rc=$(e2e_wait_exit) || e2e_fail "program did not end"
 [ "$rc" = 0 ] || e2e_fail "exit code $rc"
 echo "PASS: about box a fixed dialog with a close box only; minimised, it comes back and the main window stays"

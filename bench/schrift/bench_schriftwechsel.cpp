@@ -56,6 +56,7 @@ double laengsteStockung(int dauerMs)
 
 int main(int argc, char *argv[])
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     const QString pfad = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                   : QStringLiteral(PAGOLIN_CORPUS_DEFAULT "/rtf-bench/big-20mb.rtf.gz");

@@ -46,15 +46,16 @@ void SchriftAnzeige::zeige(const QFont &font)
         m_formatInPixeln = m_format;
     }
 
-    // One edit block for the whole pass: the layout is told once, for the
-    // paragraphs whose display changed, not once per paragraph.
     m_beiDerArbeit = true;
-    QTextCursor klammer(&m_doc);
-    klammer.beginEditBlock();
+    bool anders = false;
     for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next())
-        frischeAuf(b);
-    klammer.endEditBlock();
+        anders = frischeAuf(b) || anders;
     m_beiDerArbeit = false;
+    // The whole document is laid out anew, as for a new default font: in
+    // steps while the window goes on (a range marked as changed would be
+    // laid out at once, which takes seconds on a big page).
+    if (anders)
+        m_doc.setDefaultFont(m_doc.defaultFont());
 }
 
 void SchriftAnzeige::geaendert(int von, int, int eingefuegt)
@@ -62,16 +63,22 @@ void SchriftAnzeige::geaendert(int von, int, int eingefuegt)
     if (m_beiDerArbeit || m_format.isEmpty())
         return;
     m_beiDerArbeit = true;
+    const QTextBlock erster = m_doc.findBlock(von);
     const QTextBlock letzter = m_doc.findBlock(von + eingefuegt);
-    for (QTextBlock b = m_doc.findBlock(von); b.isValid(); b = b.next()) {
-        frischeAuf(b);
+    bool anders = false;
+    for (QTextBlock b = erster; b.isValid(); b = b.next()) {
+        anders = frischeAuf(b) || anders;
         if (b == letzter)
             break;
     }
+    // Told while the document reports its change: the layout takes this
+    // range together with the change's own.
+    if (anders && erster.isValid())
+        neuAuslegen(erster.position(), letzter.isValid() ? letzter.position() + letzter.length() : m_doc.characterCount());
     m_beiDerArbeit = false;
 }
 
-void SchriftAnzeige::frischeAuf(const QTextBlock &block)
+bool SchriftAnzeige::frischeAuf(const QTextBlock &block)
 {
     QList<QTextLayout::FormatRange> bereiche;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -95,7 +102,13 @@ void SchriftAnzeige::frischeAuf(const QTextBlock &block)
     }
     QTextLayout *layout = block.layout();
     if (!layout || layout->formats() == bereiche)
-        return;
+        return false;
     layout->setFormats(bereiche);
-    m_doc.markContentsDirty(block.position(), block.length());
+    return true;
+}
+
+void SchriftAnzeige::neuAuslegen(int von, int bis)
+{
+    if (von >= 0 && bis > von)
+        m_doc.markContentsDirty(von, qMin(bis, m_doc.characterCount()) - von);
 }

@@ -32,9 +32,11 @@ public:
 private:
     // Brings the paragraphs of a change up to date (the document's signal).
     void geaendert(int von, int entfernt, int eingefuegt);
-    // Sets one paragraph's display formats; the layout is told only when
-    // they changed.
-    void frischeAuf(const QTextBlock &block);
+    // Sets one paragraph's display formats; true when they changed (the
+    // caller tells the layout, once for all paragraphs of a pass).
+    bool frischeAuf(const QTextBlock &block);
+    // Tells the layout that the paragraphs from von to bis look different.
+    void neuAuslegen(int von, int bis);
 
     QTextDocument &m_doc;
     QTextCharFormat m_format;          // for runs sized in points

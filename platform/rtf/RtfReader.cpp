@@ -30,9 +30,7 @@ using namespace rtf;
 
 namespace {
 
-// Deeper groups than this share the state of the deepest one kept, so that
-// absurd nesting costs neither memory nor time.
-constexpr std::size_t maxDepth = 4096;
+constexpr std::size_t maxDepth = std::size_t(maxGroupDepth);
 // Progress comes about every 20 ms of reading, so a window that repaints
 // between the reports never waits long.
 constexpr qint64 progressStep = 128 * 1024;
@@ -71,6 +69,7 @@ private:
 
     // destinations
     void beginDestination(const WordInfo &info, bool atGroupStart);
+    void excessDestination(const WordInfo &info);
     void finishGroup(const Group &closed, std::size_t endOffset);
     void finishField(const Group &closed);
     void insertPicture(std::size_t start, std::size_t end);
@@ -95,6 +94,7 @@ private:
         if (m_pageBreakBefore)
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         m_pageBreakBefore = false;
+        m_breakFromSection = false;
         return f;
     }
     void insertKept(int property, const QVariant &value);
@@ -135,6 +135,7 @@ private:
     bool m_paraHasContent = false;  // the current paragraph has text already
     bool m_paraHasMarker = false;   // a \listtext or \pntext was in it
     bool m_pageBreakBefore = false; // the current paragraph follows a \page
+    bool m_breakFromSection = false; // ... or a \sect
     ListTable m_listTable;
     std::map<std::pair<int, int>, QPointer<QTextList>> m_lists; // by \ls and \ilvl
 
@@ -241,6 +242,9 @@ RtfReadResult Reader::run()
     m_out.flush();
     if (m_tables.active())
         m_tables.close();
+    // A section break just before the end starts no page of its own.
+    if (m_breakFromSection && cursor.block().length() == 1)
+        m_pageBreakBefore = false;
     cursor.setBlockFormat(paragraphFormat(m_finalPara));
     // The empty paragraph after the file's last paragraph mark is no item.
     if (cursor.block().length() > 1)
@@ -274,6 +278,7 @@ void Reader::openGroup(std::size_t offset)
     flushBytes();
     if (m_stack.size() >= maxDepth) {
         ++m_excessDepth;
+        m_losses |= Loss::DeepGroups;
         return;
     }
     if (m_stack.empty()) {
@@ -441,10 +446,16 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
         return;
     }
     case DestKind::Field:
+        // A field inside another field's instruction (a macro button's
+        // text, say) is part of that instruction and kept with it.
+        if (grp.dest == DestKind::FieldInstruction)
+            return;
         grp.field = m_fields.open();
         grp.ownsField = true;
         return;
     case DestKind::FieldInstruction:
+        if (grp.dest == DestKind::FieldInstruction)
+            return;
         if (grp.field < 0) {
             skipGroup();
             return;
@@ -507,6 +518,24 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
     }
 }
 
+// A destination in a group deeper than maxDepth has no group state of its
+// own: it must not turn the deepest kept group into a field instruction or
+// a table, which would swallow the text after it up to that group's end.
+// Text of results, list markers and the like is shown as it comes; a
+// destination whose content is no text is skipped.
+void Reader::excessDestination(const WordInfo &info)
+{
+    switch (info.dest) {
+    case DestKind::Transparent:
+    case DestKind::Field:
+    case DestKind::None:
+        return;
+    default:
+        skipGroup();
+        return;
+    }
+}
+
 // ---------------------------------------------------------------- words
 
 void Reader::word(const RtfTokenizer::Token &t)
@@ -518,7 +547,13 @@ void Reader::word(const RtfTokenizer::Token &t)
 
     if (info.kind == WordKind::Destination) {
         flushBytes();
-        beginDestination(info, fresh);
+        // The \* before a known destination is used up: an unknown word
+        // later in the same group must not skip the rest of it.
+        grp.ignorable = false;
+        if (m_excessDepth > 0)
+            excessDestination(info);
+        else
+            beginDestination(info, fresh);
         return;
     }
     if (info.id == Cw::Unknown) {
@@ -639,9 +674,23 @@ bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
             m_pageBreakBefore = true;
         return true;
     case Cw::Sect:
-        if (grp.dest == DestKind::None)
-            m_losses |= Loss::PageBreaks;
-        [[fallthrough]];
+        // A new section starts on a new page unless it says otherwise
+        // (\sbknone, \sbkcol after the \sect): what a reader sees of it
+        // is kept as a page break; the section itself is lost.
+        flushBytes();
+        if (grp.dest != DestKind::None)
+            return true;
+        m_losses |= Loss::SectionBreaks;
+        paragraphBreak();
+        if (!grp.c.hidden) {
+            m_pageBreakBefore = true;
+            m_breakFromSection = true;
+        }
+        return true;
+    case Cw::SectionContinues:
+        if (m_breakFromSection)
+            m_pageBreakBefore = false;
+        return true;
     case Cw::Par:
         flushBytes();
         if (grp.dest == DestKind::FieldInstruction)

@@ -427,6 +427,19 @@ void TestRtfReader::showsWhatTheFileGives_data()
                c.movePosition(QTextCursor::NextCharacter);
                return c.charFormat().fontCapitalization() == QFont::SmallCaps ? QString() : QStringLiteral("Kapitälchen");
            });
+    QTest::addRow("a section starts a new page unless it goes on on the same one")
+        << QByteArray(R"({\rtf1\ftnrstpg\aftnnrlc\pard a\sect\sectd b\sect\sectd\sbknone c\par\sect\sectd\sbkcol d\sect})")
+        << Check([](QTextDocument &doc) -> QString {
+               QStringList seen;
+               for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+                   seen << b.text() + ((b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                                           ? QStringLiteral("/Seite") : QString());
+               if (seen.join(u' ') != QStringLiteral("a b/Seite c  d "))
+                   return seen.join(u' ');
+               // How footnotes are numbered goes with the page layout.
+               const QByteArray layout = doc.rootFrame()->frameFormat().property(rtf::PageLayout).toByteArray();
+               return layout.contains("\\ftnrstpg") && layout.contains("\\aftnnrlc") ? QString() : QString::fromLatin1(layout);
+           });
     QTest::addRow("an empty paragraph keeps its own size")
         << QByteArray(R"({\rtf1\pard\fs40\par\fs20 text\par})")
         << Check([](QTextDocument &doc) -> QString {
@@ -680,6 +693,26 @@ void TestRtfReader::fields()
     QVERIFY(out.contains(R"({\*\fldinst TOC})"));
 }
 
+// A field inside another field's instruction, and words the reader does not
+// know after it, belong to that instruction: the outer field is kept whole,
+// the text after it shown.
+void TestRtfReader::fieldInsideAnInstruction()
+{
+    const QByteArray button = R"({\field\flddirty{\*\fldinst {MACROBUTTON X \\* MERGEFORMAT }{\field{\*\fldinst {SEQ A \\h}})"
+                              R"({\fldrslt }}\sectd\unbekannt {(}{\field{\*\fldinst SEQ B}{\fldrslt 1}}{)}}})";
+    const QByteArray rtf = "{\\rtf1 vor " + button + " nach\\par}";
+    QTextDocument doc;
+    QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
+    QCOMPARE(rtfPlainText(doc), QStringLiteral("vor  nach\n"));
+    const QByteArray out = writeRtf(doc);
+    QVERIFY2(out.contains(button.mid(button.indexOf("{\\*\\fldinst")).chopped(1)), out.constData());
+    // Only the outer field is in the text: written and read again, it is
+    // still one field.
+    QTextDocument again;
+    readRtf(out, again);
+    QCOMPARE(writeRtf(again), out);
+}
+
 void TestRtfReader::pictures_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -792,6 +825,10 @@ void TestRtfReader::droppedIsReported()
     QCOMPARE(r.losses, rtf::Loss::StyleSheet | rtf::Loss::ParagraphBorders | rtf::Loss::EmbeddedObjects);
     textOf(R"({\rtf1{\info{\title T}}\b x})", &r);
     QVERIFY(!r.losses);
+    textOf(R"({\rtf1 a\sect\sectd b})", &r);
+    QCOMPARE(r.losses, rtf::Losses(rtf::Loss::SectionBreaks));
+    textOf("{\\rtf1 " + QByteArray(5000, '{') + "tief" + QByteArray(5000, '}') + "}", &r);
+    QCOMPARE(r.losses, rtf::Losses(rtf::Loss::DeepGroups));
 }
 
 void TestRtfReader::brokenInput_data()
@@ -832,6 +869,16 @@ void TestRtfReader::brokenInput_data()
     QTest::addRow("nesting 100000 deep") << deep << false << QStringLiteral("tief");
     QByteArray deepOpen = "{\\rtf1 " + QByteArray(100000, '{') + "offen";
     QTest::addRow("nesting 100000 deep, never closed") << deepOpen << true << QStringLiteral("offen");
+    // Fields, pictures and font tables past the group limit: the text of
+    // results and the text after them stay (depths around the limit, where
+    // the field, its instruction or its result is the first group too deep).
+    for (const int depth : {4093, 4094, 4095, 4100}) {
+        const QByteArray field = "{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt Feld}}"
+                                 "{\\pict\\pngblip 00}{\\fonttbl{\\f0 X;}} danach";
+        QTest::addRow("field %d deep", depth)
+            << "{\\rtf1 vor " + QByteArray(depth, '{') + field + QByteArray(depth, '}') + " Ende}" << false
+            << QStringLiteral("vor Feld danach Ende");
+    }
     QByteArray rows = "{\\rtf1 ";
     for (int i = 0; i < 2000; ++i)
         rows += "\\row\\cell\\intbl\\nestcell\\trowd\\cellx1";

@@ -60,7 +60,11 @@ enum KeptProperty : int {
     // (it hashes font family lists and raw bytes by their type only, and
     // compares every format of the same hash): the font's number, or a hash
     // of a kept group (int). Read by no one.
-    FormatKey
+    FormatKey,
+    // Block format: the empty paragraph the reader had to leave before a
+    // table at the start of the document or of a cell (bool); the file has
+    // none there, so none is written while it stays empty.
+    TablePlace
 };
 
 // Object type of the invisible U+FFFC that carries a kept group.

@@ -29,6 +29,7 @@ private slots:
     void tableShapes_data();
     void tableShapes();
     void fields();
+    void fieldInsideAnInstruction();
     void pictures_data();
     void pictures();
     void keptMaterialSurvivesEditsAndWriting();

@@ -118,6 +118,9 @@ void TestRtfReader::characters_data()
     QTest::addRow("symbol field without result")
         << QByteArray(R"({\rtf1{\field{\*\fldinst SYMBOL 97 \\f "Symbol" \\s 12}{\fldrslt }}{\field{\*\fldinst SYMBOL 169}}x})")
         << QStringLiteral("α©x");
+    QTest::addRow("wingdings signs in Unicode, the rest kept private")
+        << QByteArray(R"({\rtf1\ansi{\fonttbl{\f0\fnil\fcharset2 Wingdings;}}\f0 \'ab\'fc\'8c\'5e\'46\'f0\'24})")
+        << QStringLiteral("★✓❶♈☞⇨\uF024");
     QTest::addRow("wingdings bullet")
         << QByteArray(R"({\rtf1\ansi{\fonttbl{\f0\fcharset2 Wingdings;}}\f0 \'a7})") << QStringLiteral("▪");
 }
@@ -428,6 +431,22 @@ void TestRtfReader::showsWhatTheFileGives_data()
                    return QStringLiteral("Großbuchstaben");
                c.movePosition(QTextCursor::NextCharacter);
                return c.charFormat().fontCapitalization() == QFont::SmallCaps ? QString() : QStringLiteral("Kapitälchen");
+           });
+    QTest::addRow("symbol font text drawn in a font that has its characters")
+        << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}{\f2\fcharset2 Wingdings;}}\pard\f0 x{\f1 ab}{\f2 \'fc}{\f2 \'24}\par})")
+        << Check([](QTextDocument &doc) -> QString {
+               // The Symbol font and Wingdings have no glyphs at the Unicode
+               // characters (and none at all on most systems); a character
+               // that stayed private keeps its font.
+               QString text;
+               for (QTextBlock::iterator it = doc.begin().begin(); !it.atEnd(); ++it) {
+                   const QString family = it.fragment().charFormat().fontFamilies().toStringList().value(0);
+                   const bool symbolFont = family == QLatin1String("Symbol") || family == QLatin1String("Wingdings");
+                   if (symbolFont != it.fragment().text().contains(QChar(0xF024)))
+                       return it.fragment().text() + QStringLiteral(" in ") + family;
+                   text += it.fragment().text();
+               }
+               return text == QStringLiteral("xαβ✓\uF024") ? QString() : text;
            });
     QTest::addRow("old-style numbering as lists")
         << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Symbol;}}\pard{\pntext\f1 \'b7\tab}{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}eins\par)"

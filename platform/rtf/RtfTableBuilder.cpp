@@ -1,5 +1,6 @@
 #include "RtfTableBuilder.h"
 
+#include "RtfBorders.h"
 #include "RtfKept.h"
 
 #include <QTextBlock>
@@ -12,32 +13,6 @@
 namespace rtf {
 
 namespace {
-
-int borderStyle(std::string_view word)
-{
-    using F = QTextFrameFormat;
-    if (word == "brdrnone" || word == "brdrnil" || word == "brdrtbl")
-        return -1;
-    if (word == "brdrdb")
-        return F::BorderStyle_Double;
-    if (word == "brdrdot")
-        return F::BorderStyle_Dotted;
-    if (word == "brdrdash" || word == "brdrdashsm")
-        return F::BorderStyle_Dashed;
-    if (word == "brdrdashd")
-        return F::BorderStyle_DotDash;
-    if (word == "brdrdashdd")
-        return F::BorderStyle_DotDotDash;
-    if (word == "brdremboss")
-        return F::BorderStyle_Ridge;
-    if (word == "brdrengrave")
-        return F::BorderStyle_Groove;
-    if (word == "brdrinset")
-        return F::BorderStyle_Inset;
-    if (word == "brdroutset")
-        return F::BorderStyle_Outset;
-    return F::BorderStyle_Solid;
-}
 
 bool increasing(const std::vector<int> &xs)
 {
@@ -82,8 +57,10 @@ void TableBuilder::definitionWord(Cw id, std::string_view word, int param)
     case Cw::RowBorder:
     case Cw::Border: m_side = -1; break;
     case Cw::BrdrStyle:
-        if (side)
-            side->style = borderStyle(word);
+        if (side) {
+            side->style = borderStyleOfWord(word);
+            side->word = QString::fromLatin1(word.data(), qsizetype(word.size()));
+        }
         break;
     case Cw::BrdrW:
         if (side)
@@ -481,6 +458,11 @@ void TableBuilder::applyDefinition(Level &l, const RowDefinition &def)
         QTextTableCellFormat f;
         if (const int cell = owner[std::size_t(c)]; cell >= 0) {
             const CellDefinition &d = def.cells[std::size_t(cell)];
+            QStringList words;
+            for (const Border &b : d.sides)
+                words << (b.style < 0 ? QString() : b.word);
+            if (words.join(QString()).size() > 0)
+                f.setProperty(CellBorderWords, words);
             for (std::size_t s = 0; s < 4; ++s) {
                 const Border &b = d.sides[s];
                 if (b.style < 0) {

@@ -90,6 +90,7 @@ private:
         double width = 1;   // pixels
         int style = -1;     // QTextFrameFormat::BorderStyle; -1 when the side has none
         int colour = 0;
+        QString word;       // the style word as the file gives it
         bool operator==(const Border &) const = default;
     };
     struct CellDefinition {

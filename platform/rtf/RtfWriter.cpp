@@ -597,6 +597,13 @@ void Writer::block(const QTextBlock &b, bool last)
             applyRun(f);
     }
     closeLink();
+    // Raised or lowered text ends before the paragraph mark: a reader
+    // drops a whole paragraph whose mark is raised when the next one
+    // starts by ending it.
+    if (m_run && m_run->vertical != 0) {
+        m_out.word("nosupersub");
+        m_run->vertical = 0;
+    }
     const bool inTable = m_depth > 0;
     if (inTable && last)
         m_out.word(m_depth > 1 ? "nestcell" : "cell");

@@ -333,6 +333,16 @@ void TestRtfWriter::writesWhatOtherReadersKeep_data()
                insert(c, QStringLiteral("O"), [](QTextCharFormat &) {});
            })
         << QByteArrayList{"\\super 2\\nosupersub\\plain", "\\sub 2\\nosupersub\\plain"} << QByteArrayList{};
+    QTest::addRow("raised text ends before the paragraph mark")
+        << Build([](QTextDocument &doc) {
+               QTextCursor c(&doc);
+               insert(c, QStringLiteral("hoch"), [](QTextCharFormat &f) {
+                   f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+               });
+               c.insertBlock();
+               insert(c, QStringLiteral("normal"), [](QTextCharFormat &) {});
+           })
+        << QByteArrayList{"\\super hoch\\nosupersub\\par"} << QByteArrayList{};
     QTest::addRow("control characters keep their byte")
         << Build([](QTextDocument &doc) {
                QTextCursor c(&doc);

@@ -260,6 +260,7 @@ private:
     void image(const QTextImageFormat &f);
     void openLink(const QTextCharFormat &f);
     void closeLink();
+    bool fieldGoesOn(const QTextBlock &b) const;
     QVariant linkKey(const QTextCharFormat &f) const;
     int fontNumber(const QString &family, int preferred = -1);
     int colourNumber(const QColor &c);
@@ -596,7 +597,8 @@ void Writer::block(const QTextBlock &b, bool last)
         if (f.hasProperty(QTextFormat::FontPointSize) || !f.fontFamilies().toStringList().isEmpty() || !m_run)
             applyRun(f);
     }
-    closeLink();
+    if (!fieldGoesOn(b))
+        closeLink();
     // Raised or lowered text ends before the paragraph mark: a reader
     // drops a whole paragraph whose mark is raised when the next one
     // starts by ending it.
@@ -885,6 +887,21 @@ void Writer::openLink(const QTextCharFormat &f)
     m_out.open();
     m_out.word("fldrslt");
     m_link = key;
+}
+
+// A field whose result goes on in the next paragraph (a table of
+// contents or of authorities) stays open across the paragraph mark, so
+// that it is one field again; only outside tables, where a cell's end
+// cannot come between.
+bool Writer::fieldGoesOn(const QTextBlock &b) const
+{
+    if (m_depth != 0 || m_link.typeId() != QMetaType::Int)
+        return false;
+    const QTextBlock next = b.next();
+    if (!next.isValid() || QTextCursor(next).currentTable())
+        return false;
+    const QTextBlock::iterator first = next.begin();
+    return !first.atEnd() && linkKey(first.fragment().charFormat()) == m_link;
 }
 
 void Writer::closeLink()

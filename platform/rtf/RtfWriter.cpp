@@ -295,6 +295,7 @@ private:
     std::optional<RunFormat> m_run;     // what the output's current state is
     std::optional<RunFormat> m_runBeforeLink;
     QVariant m_link;                    // open field: href or field number
+    bool m_fieldSpans = false;          // ... whose result goes on from the paragraph before
 };
 
 QByteArray Writer::run()
@@ -597,7 +598,11 @@ void Writer::block(const QTextBlock &b, bool last)
         if (f.hasProperty(QTextFormat::FontPointSize) || !f.fontFamilies().toStringList().isEmpty() || !m_run)
             applyRun(f);
     }
-    if (!fieldGoesOn(b))
+    // A field whose result spans paragraphs keeps their marks inside it,
+    // the last one too: paragraph formatting read at a mark outside the
+    // field's group would be the one from before the field.
+    const bool goesOn = fieldGoesOn(b);
+    if (!goesOn && !m_fieldSpans)
         closeLink();
     // Raised or lowered text ends before the paragraph mark: a reader
     // drops a whole paragraph whose mark is raised when the next one
@@ -611,6 +616,9 @@ void Writer::block(const QTextBlock &b, bool last)
         m_out.word(m_depth > 1 ? "nestcell" : "cell");
     else if (!last || inTable || b.next().isValid())
         m_out.word("par");
+    if (!goesOn)
+        closeLink();
+    m_fieldSpans = goesOn;
 }
 
 void Writer::blockFormat(const QTextBlockFormat &f)

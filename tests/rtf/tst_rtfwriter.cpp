@@ -347,7 +347,7 @@ void TestRtfWriter::writesWhatOtherReadersKeep_data()
         << Build([](QTextDocument &doc) {
                readRtf(R"({\rtf1\pard vor{\field{\*\fldinst { TOA \\h }}{\fldrslt Eins\par\pard Zwei\par\pard Drei}}\par\pard nach\par})", doc);
            })
-        << QByteArrayList{"{\\fldrslt", "Eins\\par", "Zwei\\par", "Drei}}\\par"} << QByteArrayList{"}}\\par \r\n\\pard Zwei"};
+        << QByteArrayList{"{\\fldrslt", "Eins\\par", "Zwei\\par", "Drei\\par}}"} << QByteArrayList{"}}\\par \r\n\\pard Zwei"};
     QTest::addRow("control characters keep their byte")
         << Build([](QTextDocument &doc) {
                QTextCursor c(&doc);

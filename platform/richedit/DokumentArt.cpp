@@ -3,6 +3,7 @@
 #include "Formatierung.h"
 #include "RichEdit.h"
 #include "RichTextfeld.h"
+#include "StueckweiserSatz.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -99,6 +100,8 @@ DokumentArt::DokumentArt(RichEdit &editor, QTextDocument *doc, const QString &te
     m_edit->setTabChangesFocus(false);
     setzeSchrift(font);
     m_edit->document()->setModified(modified);
+    // A big document is laid out in short slices after it is shown.
+    new StueckweiserSatz(*m_edit);
 
     m_zaehlTimer->setSingleShot(true);
     m_zaehlTimer->setInterval(0);

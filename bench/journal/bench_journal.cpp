@@ -1,20 +1,28 @@
 // Benchmark of the journal of unsaved pages on a big plain page:
 //
-//   QT_QPA_PLATFORM=offscreen bench_journal [MB]   (default 100)
+//   QT_QPA_PLATFORM=offscreen bench_journal [MB [RTF-FILE]]   (default 100, none)
 //
 // Opens generated German text of the given size (UTF-8, LF) in the real main
 // window and measures
 //  - a key press at the end of the page without a journal and with one
 //    (median and longest of 15 key presses, as the big-document benchmark
 //    types), i.e. what watching the pages costs while typing;
-//  - the freeze of the window while a modified page is journaled: the
-//    longest gap between ticks of a 5 ms timer from the change until the
-//    journal is on disk, and the key press after it, when the page's buffer
-//    stops sharing its text with the snapshot written (one copy of the text);
-//  - how long the journal took to reach the disk (on its own thread).
+//  - typing on while the modified page is journaled: a key every 20 ms from
+//    a change until the journal of a later state is on disk (the journal
+//    takes its snapshot at the latest a few seconds after the first change,
+//    and the keys pressed while its thread writes change the text the
+//    snapshot shares): the longest and the median key press, and the
+//    window's longest freeze (the longest gap between ticks of a 5 ms timer);
+//  - the same after a pause: one change, the journal written once the page
+//    is quiet, then the next key press;
+//  - how long the journal took to reach the disk (on its own thread);
+//  - with an RTF file: what journaling that rich page costs the window's
+//    thread (its RTF is written there), beside what a copy of its document
+//    to write from on another thread would cost.
 
 #include "../gemeinsam/Messhilfen.h"
 #include "Anwendung.h"
+#include "Dokument.h"
 #include "Journal.h"
 #include "RichEdit.h"
 #include "ScriptedDialoge.h"
@@ -27,10 +35,12 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -118,15 +128,49 @@ int main(int argc, char *argv[])
     std::printf("page: %.1f million characters\n", e->textLength() / 1e6);
 
     tippen(e, "key press, no journal:");
+    const auto warte = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    // Typing as in the rounds below, for as long, without a journal: what
+    // the machine and the page cost without it.
+    const auto tippeFortlaufend = [&](const std::function<bool()> &fertig, const char *name, int runde) {
+        bisRuhig();
+        Waechter w;
+        const double t0 = jetztMs();
+        QList<double> zeiten;
+        while (!fertig() && jetztMs() - t0 < 60'000) {
+            zeiten.append(taste(e));
+            warte(20);
+        }
+        const double freeze = w.ende();
+        std::sort(zeiten.begin(), zeiten.end());
+        std::printf("%s %d: %7.1f ms; %lld keys, median %6.2f ms, longest %6.1f ms; longest freeze %6.1f ms\n", name,
+                    runde, jetztMs() - t0, static_cast<long long>(zeiten.size()), zeiten[zeiten.size() / 2],
+                    zeiten.last(), freeze);
+    };
+    for (int runde = 1; runde <= 2; ++runde) {
+        const double ende = jetztMs() + 5000;
+        tippeFortlaufend([&] { return jetztMs() > ende; }, "typing, no journal, round", runde);
+    }
 
     const QString basis = ordner.filePath(QStringLiteral("zustand"));
     Journal journal(fenster.seiten(), basis, {});
     journal.sichereJetzt();   // the page is modified from the typing above
     tippen(e, "key press, journal watching:");
 
+    const QString seite = journal.ordner() + QStringLiteral("/Editor0.seite");
+    for (int runde = 1; runde <= 3; ++runde) {
+        // A key every 20 ms until the journal of a later state is on disk,
+        // and ten keys after that (its snapshot may still be alive then).
+        QFile::remove(seite);
+        int nachher = 0;
+        tippeFortlaufend([&] { return QFile::exists(seite) && ++nachher > 10; },
+                         "typing until journaled (+10 keys), round", runde);
+    }
     for (int runde = 1; runde <= 3; ++runde) {
         bisRuhig();
-        const QString seite = journal.ordner() + QStringLiteral("/Editor0.seite");
         QFile::remove(seite);
         Waechter w;
         const double t0 = jetztMs();
@@ -136,9 +180,34 @@ int main(int argc, char *argv[])
         const double geschrieben = jetztMs() - t0;
         const double nachher = taste(e);
         bisRuhig();
-        std::printf("round %d: journal on disk after %7.1f ms (incl. %d ms quiet); freeze %6.1f ms; "
+        std::printf("pause round %d: journal on disk after %7.1f ms (incl. %d ms quiet); freeze %6.1f ms; "
                     "next key press %6.1f ms\n",
                     runde, geschrieben, Journal::ruheMs, w.ende(), nachher);
+    }
+    if (argc > 2) {
+        // A rich page is journaled as RTF written on the window's thread
+        // (the document cannot be read on another while it may change); a
+        // copy of the document to write from elsewhere is shown beside it.
+        fenster.Offnen(QString::fromLocal8Bit(argv[2]));
+        bisRuhig();
+        const Dokument &rich = fenster.seiten().dokument(fenster.seiten().aktuellerIndex());
+        QList<double> rtf;
+        QList<double> kopie;
+        for (int i = 0; i < 5; ++i) {
+            double t0 = jetztMs();
+            const Dokument::Inhalt inhalt = rich.schnappschuss();
+            rtf.append(jetztMs() - t0);
+            rich.editor().withDocument([&kopie](const QTextDocument &doc) {
+                const double t1 = jetztMs();
+                delete doc.clone();
+                kopie.append(jetztMs() - t1);
+            });
+        }
+        std::sort(kopie.begin(), kopie.end());
+        std::sort(rtf.begin(), rtf.end());
+        std::printf("rich page %s: journal's RTF on the window's thread median %7.1f ms "
+                    "(a copy of the document instead: median %7.1f ms)\n",
+                    argv[2], rtf[rtf.size() / 2], kopie[kopie.size() / 2]);
     }
     return 0;
 }

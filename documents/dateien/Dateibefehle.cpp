@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTextDocument>
 
@@ -207,8 +208,34 @@ void Dateibefehle::pruefeAenderungVonAussen()
     // A question shown here activates the window again when it closes.
     if (m_prueftGerade || m_beendet)
         return;
-    const int index = m_seiten.aktuellerIndex();
-    if (!m_seiten.hatDokument(index))
+    m_prueftGerade = true;
+    const auto fertig = qScopeGuard([this] { m_prueftGerade = false; });
+    pruefeSeiteAufAenderung(m_seiten.aktuellerIndex());
+}
+
+void Dateibefehle::pruefeAlleAufAenderungVonAussen()
+{
+    if (m_prueftGerade || m_beendet)
+        return;
+    m_prueftGerade = true;
+    const auto fertig = qScopeGuard([this] { m_prueftGerade = false; });
+    // Pages are found by their editor: a reload or a question must not
+    // make the walk skip or repeat a page.
+    QList<QPointer<RichEdit>> editoren;
+    const int aktuell = m_seiten.aktuellerIndex();
+    if (m_seiten.hatDokument(aktuell))
+        editoren.append(&m_seiten.dokument(aktuell).editor());
+    for (int i = 0; i < m_seiten.anzahl(); ++i)
+        if (i != aktuell && m_seiten.hatDokument(i))
+            editoren.append(&m_seiten.dokument(i).editor());
+    for (const QPointer<RichEdit> &editor : std::as_const(editoren))
+        if (editor && !m_beendet)
+            pruefeSeiteAufAenderung(m_seiten.indexVon(editor.data()));
+}
+
+void Dateibefehle::pruefeSeiteAufAenderung(int index)
+{
+    if (index < 0 || !m_seiten.hatDokument(index))
         return;
     Dokument &d = m_seiten.dokument(index);
     if (!d.hatDatei())
@@ -218,8 +245,6 @@ void Dateibefehle::pruefeAenderungVonAussen()
         return;
     // A file that was missing at the last load or save and is still missing
     // is nothing new; one that was there and is gone is said once.
-    m_prueftGerade = true;
-    const auto fertig = qScopeGuard([this] { m_prueftGerade = false; });
     d.merkeGemeldet(jetzt);
     if (!jetzt) {
         m_dialoge.meldung(MeldungsArt::ProgrammWarnung,
@@ -234,17 +259,23 @@ void Dateibefehle::pruefeAenderungVonAussen()
         return;
     const QString text =
         QStringLiteral("Die Datei „%1“ wurde von einem anderen Programm geändert.\nNeu laden?").arg(d.titel());
+    const QPointer<RichEdit> editor = &d.editor();
     if (m_dialoge.meldung(MeldungsArt::ProgrammFrage, text, Knopf::Ja | Knopf::Nein) != Knopf::Ja)
         return;
-    RichEdit &editor = d.editor();
-    m_seiten.binde(index, d.pfad());
-    editor.setPlainText(!istRtfName(d.pfad()));
+    // The page may have gone or moved while the question was open.
+    index = editor ? m_seiten.indexVon(editor.data()) : -1;
+    if (index < 0)
+        return;
+    Dokument &seite = m_seiten.dokument(index);
+    m_seiten.binde(index, seite.pfad());
+    editor->setPlainText(!istRtfName(seite.pfad()));
     try {
-        lade(d);
+        lade(seite);
     } catch (const std::exception &) {
         m_dialoge.meldung(MeldungsArt::Warnung, ladeWarnung, Knopf::Ja);
     }
-    editor.setModified(false);
+    if (editor)
+        editor->setModified(false);
     m_fenster.statusupdate();
 }
 

@@ -58,11 +58,15 @@ public:
     void beenden();              // Quit: offers to save each modified page
     bool beendet() const { return m_beendet; }
 
-    // The current page's file as it is on disk now (the window or the page
-    // became active): an unmodified page whose file another program changed
-    // offers to load it again, once per change; a file that vanished is said
-    // once. One stat call; nothing is read unless the user asks for it.
+    // The current page's file as it is on disk now (the page became
+    // active): an unmodified page whose file another program changed offers
+    // to load it again, once per change; a file that vanished is said once.
+    // One stat call; nothing is read unless the user asks for it.
     void pruefeAenderungVonAussen();
+    // The same for every page, the current one first (the window became
+    // active: the user may have changed any of the files meanwhile). One
+    // stat call per page with a file.
+    void pruefeAlleAufAenderungVonAussen();
 
     bool hatDatei(const RichEdit &editor) const;
 
@@ -93,4 +97,5 @@ private:
     int m_letzterFilter = 1;
     bool m_beendet = false;
     bool m_prueftGerade = false;
+    void pruefeSeiteAufAenderung(int index);
 };

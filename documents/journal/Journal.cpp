@@ -110,8 +110,7 @@ void Journal::journaliere()
         QPointer<Journal> selbst(this);
         m_schreiber->gib([datei, kopf, inhalt, selbst] {
             try {
-                const TextPuffer::Schnappschuss &t = inhalt->text;
-                schreibeJournal(datei, kopf, t.vorLuecke(), t.nachLuecke(), t.marken, inhalt->rtfBytes);
+                schreibeJournal(datei, kopf, inhalt->text, inhalt->rtfBytes);
             } catch (const Fehler &f) {
                 QMetaObject::invokeMethod(
                     selbst.data(),

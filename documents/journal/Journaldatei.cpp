@@ -1,5 +1,6 @@
 #include "Journaldatei.h"
 
+#include "Dateien.h"
 #include "Fehler.h"
 
 #include <QFile>
@@ -7,10 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cerrno>
 #include <limits>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -19,21 +17,6 @@ const QByteArray kennung = QByteArrayLiteral("PAGOLIN-JOURNAL 1\n");
 [[noreturn]] void schreibenMisslungen(const QString &datei)
 {
     throw Fehler(QStringLiteral("Die Sicherung ungesicherter Änderungen „%1“ kann nicht geschrieben werden").arg(datei));
-}
-
-bool schreibeAlles(int fd, const char *daten, qint64 laenge)
-{
-    while (laenge > 0) {
-        const ssize_t n = ::write(fd, daten, size_t(qMin<qint64>(laenge, 1 << 24)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        daten += n;
-        laenge -= n;
-    }
-    return true;
 }
 
 QJsonObject alsJson(const JournalKopf &k, qint64 zeichen, qint64 marken, qint64 rtfBytes)
@@ -64,25 +47,26 @@ QJsonObject alsJson(const JournalKopf &k, qint64 zeichen, qint64 marken, qint64 
 
 } // namespace
 
-void schreibeJournal(const QString &datei, const JournalKopf &kopf, QStringView vorne, QStringView hinten,
-                     const std::vector<std::int8_t> &marken, const QByteArray &rtf)
+void schreibeJournal(const QString &datei, const JournalKopf &kopf, const TextPuffer::Schnappschuss &text,
+                     const QByteArray &rtf)
 {
-    const qint64 zeichen = vorne.size() + hinten.size();
+    const std::vector<std::int8_t> &marken = text.marken();
     const QByteArray kopfzeile =
-        QJsonDocument(alsJson(kopf, zeichen, qint64(marken.size()), rtf.size())).toJson(QJsonDocument::Compact) + '\n';
-    const QByteArray ziel = QFile::encodeName(datei);
-    const QByteArray neu = ziel + ".neu";
-    const int fd = ::open(neu.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        schreibenMisslungen(datei);
-    const bool gut = schreibeAlles(fd, kennung.constData(), kennung.size())
-                     && schreibeAlles(fd, kopfzeile.constData(), kopfzeile.size())
-                     && schreibeAlles(fd, reinterpret_cast<const char *>(vorne.data()), vorne.size() * 2)
-                     && schreibeAlles(fd, reinterpret_cast<const char *>(hinten.data()), hinten.size() * 2)
-                     && schreibeAlles(fd, reinterpret_cast<const char *>(marken.data()), qint64(marken.size()))
-                     && schreibeAlles(fd, rtf.constData(), rtf.size()) && ::fdatasync(fd) == 0;
-    if (::close(fd) != 0 || !gut || ::rename(neu.constData(), ziel.constData()) != 0) {
-        ::unlink(neu.constData());
+        QJsonDocument(alsJson(kopf, text.laenge(), qint64(marken.size()), rtf.size())).toJson(QJsonDocument::Compact)
+        + '\n';
+    try {
+        // The program's own saving: a temporary file beside the journal,
+        // flushed, then renamed over it; the text goes in as it is read.
+        speichereDatei(datei, [&](const Dateiziel &ziel) {
+            ziel(kennung.constData(), kennung.size());
+            ziel(kopfzeile.constData(), kopfzeile.size());
+            text.lies([&ziel](QStringView stueck) {
+                ziel(reinterpret_cast<const char *>(stueck.data()), stueck.size() * qsizetype(sizeof(QChar)));
+            });
+            ziel(reinterpret_cast<const char *>(marken.data()), qsizetype(marken.size()));
+            ziel(rtf.constData(), rtf.size());
+        });
+    } catch (const Fehler &) {
         schreibenMisslungen(datei);
     }
 }

@@ -13,10 +13,10 @@
 #include "Dateiidentitaet.h"
 #include "RtfLoss.h"
 #include "TextCodec.h"
+#include "TextPuffer.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QStringView>
 
 #include <cstdint>
 #include <optional>
@@ -41,11 +41,13 @@ struct JournalEintrag
     QByteArray rtf;                     // rich page
 };
 
-// Writes a journal into datei: into a temporary file beside it, flushed to
-// disk, then renamed over it. A plain page's text is given in two views (the
-// parts before and after its buffer's gap). Throws Fehler when writing fails.
-void schreibeJournal(const QString &datei, const JournalKopf &kopf, QStringView vorne, QStringView hinten,
-                     const std::vector<std::int8_t> &marken, const QByteArray &rtf);
+// Writes a journal into datei the way the program saves files: into a
+// temporary file beside it, flushed to disk, then renamed over it. A plain
+// page's text and line marks come from a snapshot of its buffer (read piece
+// by piece, on the writing thread); a rich page gives an empty snapshot and
+// its RTF bytes. Throws Fehler when writing fails.
+void schreibeJournal(const QString &datei, const JournalKopf &kopf, const TextPuffer::Schnappschuss &text,
+                     const QByteArray &rtf);
 
 // Reads a journal; none when the file is no complete journal.
 std::optional<JournalEintrag> liesJournal(const QString &datei);

@@ -1,5 +1,8 @@
 #include "Schreiber.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 Schreiber::Schreiber()
     : m_faden([this] { arbeite(); })
 {
@@ -32,6 +35,9 @@ void Schreiber::warteBisLeer()
 
 void Schreiber::arbeite()
 {
+    // The journal is background work: where the cores are busy, the
+    // window's thread goes first. (On Linux the nice value is per thread.)
+    ::setpriority(PRIO_PROCESS, ::gettid(), 10);
     std::unique_lock lock(m_sperre);
     for (;;) {
         m_neu.wait(lock, [this] { return m_ende || !m_auftraege.empty(); });

@@ -13,8 +13,8 @@ QString name(Loss verlust)
         return QStringLiteral("Formatvorlagen (die Formatierung selbst bleibt erhalten)");
     case Loss::EmbeddedObjects:
         return QStringLiteral("Eingebettete Objekte (nur ihr Bild bleibt erhalten)");
-    case Loss::PageBreaks:
-        return QStringLiteral("Seiten- und Abschnittsumbrüche (als Absatzwechsel übernommen)");
+    case Loss::SectionBreaks:
+        return QStringLiteral("Abschnittsumbrüche");
     case Loss::ParagraphBorders:
         return QStringLiteral("Rahmenlinien und Schattierungen von Absätzen");
     case Loss::Columns:
@@ -34,6 +34,10 @@ QString name(Loss verlust)
     case Loss::ParagraphsAsLines:
         return QStringLiteral("Absätze nach dem %1. (als Zeilenwechsel übernommen)")
             .arg(QLocale(QLocale::German).toString(rtf::maxParagraphs));
+    case Loss::DeepGroups:
+        return QStringLiteral("Gruppen, die tiefer als %1 Ebenen verschachtelt sind (ihr Text bleibt erhalten, "
+                              "ihre Formatierung, Felder und Verweise nicht)")
+            .arg(QLocale(QLocale::German).toString(rtf::maxGroupDepth));
     case Loss::NestedTables:
         return QStringLiteral("Verschachtelte Tabellen (ihr Text bleibt erhalten)");
     case Loss::MergedCells:

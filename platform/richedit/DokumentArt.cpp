@@ -500,7 +500,5 @@ void DokumentArt::beendeGruppe()
 
 TextPuffer::Schnappschuss DokumentArt::abzug() const
 {
-    QString t = text();
-    const int laenge = int(t.size());
-    return TextPuffer::Schnappschuss{std::move(t), laenge, laenge, {}};
+    return TextPuffer::Schnappschuss(text());
 }

@@ -58,6 +58,8 @@ enum class Cw : std::uint16_t {
     PngBlip, JpegBlip, DiBitmap, WBitmap, OtherPictKind, PicW, PicH, PicWGoal, PicHGoal,
     PicScaleX, PicScaleY,
     FootnoteMark,
+    // how the next section starts: on the same page or in the next column
+    SectionContinues,
     // old-style paragraph numbering (\pn)
     Pn, PnTxtB, PnTxtA, PnLvlBlt, PnLvlBody, PnLvlCont, PnLvl, PnDec, PnUcLtr, PnLcLtr, PnUcRm, PnLcRm,
     PnStart, PnF,

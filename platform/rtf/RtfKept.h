@@ -59,7 +59,9 @@ enum KeptProperty : int {
     // properties the document's format table cannot tell apart quickly
     // (it hashes font family lists and raw bytes by their type only, and
     // compares every format of the same hash): the font's number, or a hash
-    // of a kept group (int). Read by no one.
+    // of a kept group (int). The writer keeps a run's font number when the
+    // font of that number still has the run's family (fonts of one name may
+    // differ in their code page).
     FormatKey
 };
 

@@ -11,7 +11,7 @@ enum class Loss : unsigned {
     // found while reading
     StyleSheet = 1u << 0,          // style sheet (the formatting itself is kept)
     EmbeddedObjects = 1u << 1,     // \object: only its picture is kept
-    PageBreaks = 1u << 2,          // \page and \sect, read as paragraph breaks
+    SectionBreaks = 1u << 2,       // \sect: read as a page break, or a paragraph break where the section goes on on the same page
     ParagraphBorders = 1u << 3,    // borders and shading of paragraphs
     Columns = 1u << 4,             // text in more than one column
     MergedCellsRead = 1u << 5,     // merged table cells (their text is kept)
@@ -20,6 +20,8 @@ enum class Loss : unsigned {
     WideRowsAsText = 1u << 8,      // cells past maxColumns, read as text in the row's last cell
     CellsAsText = 1u << 9,         // table rows past maxTableCells, read as text
     ParagraphsAsLines = 1u << 10,  // paragraphs past maxParagraphs, read as line breaks
+    DeepGroups = 1u << 15,         // groups nested deeper than maxGroupDepth: their text is kept,
+                                   // their formatting, fields and links are not
     // found while writing
     NestedTables = 1u << 16,
     MergedCells = 1u << 17,
@@ -35,8 +37,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Losses)
 
 // Losses where a bound of the reader was exceeded and the content was read
 // as text: named already when the file is opened.
-constexpr Losses boundLosses =
-    Losses(Loss::TablesAsText) | Loss::WideRowsAsText | Loss::CellsAsText | Loss::ParagraphsAsLines;
+constexpr Losses boundLosses = Losses(Loss::TablesAsText) | Loss::WideRowsAsText | Loss::CellsAsText
+    | Loss::ParagraphsAsLines | Loss::DeepGroups;
 
 // Bounds of the reader that the names of the losses mention.
 // Tables beyond this many become text: the text document's bookkeeping of
@@ -54,5 +56,8 @@ constexpr int maxTableCells = 200000;
 // document, so ten megabytes of empty paragraphs would take many seconds;
 // further paragraph marks become line breaks in the last paragraph.
 constexpr int maxParagraphs = 1000000;
+// Groups nested deeper than this share the state of the deepest one kept,
+// so that absurd nesting costs neither memory nor time.
+constexpr int maxGroupDepth = 4096;
 
 } // namespace rtf

@@ -24,15 +24,14 @@
 #include <QUrl>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 using namespace rtf;
 
 namespace {
 
-// Deeper groups than this share the state of the deepest one kept, so that
-// absurd nesting costs neither memory nor time.
-constexpr std::size_t maxDepth = 4096;
+constexpr std::size_t maxDepth = std::size_t(maxGroupDepth);
 // Progress comes about every 20 ms of reading, so a window that repaints
 // between the reports never waits long.
 constexpr qint64 progressStep = 128 * 1024;
@@ -71,6 +70,7 @@ private:
 
     // destinations
     void beginDestination(const WordInfo &info, bool atGroupStart);
+    void excessDestination(const WordInfo &info);
     void finishGroup(const Group &closed, std::size_t endOffset);
     void finishField(const Group &closed);
     void insertPicture(std::size_t start, std::size_t end);
@@ -95,6 +95,7 @@ private:
         if (m_pageBreakBefore)
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         m_pageBreakBefore = false;
+        m_breakFromSection = false;
         return f;
     }
     void insertKept(int property, const QVariant &value);
@@ -134,7 +135,9 @@ private:
     int m_footnotes = 0;
     bool m_paraHasContent = false;  // the current paragraph has text already
     bool m_paraHasMarker = false;   // a \listtext or \pntext was in it
+    std::optional<QTextListFormat> m_paraNumbering; // its old-style numbering (\pn)
     bool m_pageBreakBefore = false; // the current paragraph follows a \page
+    bool m_breakFromSection = false; // ... or a \sect
     ListTable m_listTable;
     std::map<std::pair<int, int>, QPointer<QTextList>> m_lists; // by \ls and \ilvl
 
@@ -241,6 +244,9 @@ RtfReadResult Reader::run()
     m_out.flush();
     if (m_tables.active())
         m_tables.close();
+    // A section break just before the end starts no page of its own.
+    if (m_breakFromSection && cursor.block().length() == 1)
+        m_pageBreakBefore = false;
     cursor.setBlockFormat(paragraphFormat(m_finalPara));
     // The empty paragraph after the file's last paragraph mark is no item.
     if (cursor.block().length() > 1)
@@ -274,6 +280,7 @@ void Reader::openGroup(std::size_t offset)
     flushBytes();
     if (m_stack.size() >= maxDepth) {
         ++m_excessDepth;
+        m_losses |= Loss::DeepGroups;
         return;
     }
     if (m_stack.empty()) {
@@ -441,10 +448,16 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
         return;
     }
     case DestKind::Field:
+        // A field inside another field's instruction (a macro button's
+        // text, say) is part of that instruction and kept with it.
+        if (grp.dest == DestKind::FieldInstruction)
+            return;
         grp.field = m_fields.open();
         grp.ownsField = true;
         return;
     case DestKind::FieldInstruction:
+        if (grp.dest == DestKind::FieldInstruction)
+            return;
         if (grp.field < 0) {
             skipGroup();
             return;
@@ -457,7 +470,7 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
             grp.c.field = grp.field;
         if (info.id == Cw::ListText || info.id == Cw::PnText) {
             grp.listText = true;
-            grp.c.marker = info.id == Cw::ListText;
+            grp.c.marker = true;
             m_paraHasMarker = true;
         }
         if (info.id == Cw::Object)
@@ -507,6 +520,24 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
     }
 }
 
+// A destination in a group deeper than maxDepth has no group state of its
+// own: it must not turn the deepest kept group into a field instruction or
+// a table, which would swallow the text after it up to that group's end.
+// Text of results, list markers and the like is shown as it comes; a
+// destination whose content is no text is skipped.
+void Reader::excessDestination(const WordInfo &info)
+{
+    switch (info.dest) {
+    case DestKind::Transparent:
+    case DestKind::Field:
+    case DestKind::None:
+        return;
+    default:
+        skipGroup();
+        return;
+    }
+}
+
 // ---------------------------------------------------------------- words
 
 void Reader::word(const RtfTokenizer::Token &t)
@@ -518,7 +549,13 @@ void Reader::word(const RtfTokenizer::Token &t)
 
     if (info.kind == WordKind::Destination) {
         flushBytes();
-        beginDestination(info, fresh);
+        // The \* before a known destination is used up: an unknown word
+        // later in the same group must not skip the rest of it.
+        grp.ignorable = false;
+        if (m_excessDepth > 0)
+            excessDestination(info);
+        else
+            beginDestination(info, fresh);
         return;
     }
     if (info.id == Cw::Unknown) {
@@ -639,9 +676,23 @@ bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
             m_pageBreakBefore = true;
         return true;
     case Cw::Sect:
-        if (grp.dest == DestKind::None)
-            m_losses |= Loss::PageBreaks;
-        [[fallthrough]];
+        // A new section starts on a new page unless it says otherwise
+        // (\sbknone, \sbkcol after the \sect): what a reader sees of it
+        // is kept as a page break; the section itself is lost.
+        flushBytes();
+        if (grp.dest != DestKind::None)
+            return true;
+        m_losses |= Loss::SectionBreaks;
+        paragraphBreak();
+        if (!grp.c.hidden) {
+            m_pageBreakBefore = true;
+            m_breakFromSection = true;
+        }
+        return true;
+    case Cw::SectionContinues:
+        if (m_breakFromSection)
+            m_pageBreakBefore = false;
+        return true;
     case Cw::Par:
         flushBytes();
         if (grp.dest == DestKind::FieldInstruction)
@@ -819,11 +870,17 @@ void Reader::insertPicture(std::size_t start, std::size_t end)
 // its text in \pntext: made the way word processors show it.
 void Reader::insertNumbering()
 {
-    if (m_stack.empty() || m_paraHasContent || m_paraHasMarker || m_numbering.continues())
+    if (m_stack.empty() || m_numbering.continues())
         return;
     CharProps c = g().c;
     if (m_numbering.font() >= 0)
         c.font = m_numbering.font();
+    // The paragraph becomes an item of a list of this kind when it ends
+    // (unless it is one of a list from the list table).
+    m_paraNumbering = m_numbering.listFormat(m_codePages, m_fonts.codePage(c.font));
+    if (m_paraHasContent || m_paraHasMarker)
+        return;
+    c.marker = true;
     const QString marker = m_numbering.marker(m_codePages, m_fonts.codePage(c.font));
     const CharProps saved = g().c;
     g().c = c;
@@ -1052,6 +1109,7 @@ void Reader::endCell()
     }
     m_tables.endCell(g().p.intbl, g().p);
     listItem(g().p);
+    m_paraNumbering.reset();
 }
 
 // A paragraph with \ls becomes an item of its list, without the number
@@ -1060,7 +1118,15 @@ void Reader::endCell()
 // gives beyond that.
 void Reader::listItem(const ParaProps &p)
 {
-    if (p.ls <= 0 || (!m_stack.empty() && g().c.hidden))
+    if (!m_stack.empty() && g().c.hidden)
+        return;
+    // A list of the list table comes first; where the paragraph names none
+    // the file defines, its old-style numbering (\pn) makes it an item. A
+    // list number the file does not define makes no list: the number text
+    // the file gives for readers without lists stays.
+    const bool definedList = p.ls > 0 && m_listTable.defines(p.ls);
+    const bool ownNumbering = m_paraNumbering && !definedList;
+    if (!definedList && !ownNumbering)
         return;
     QTextCursor &cursor = m_out.cursor();
     const QTextBlock block = cursor.block();
@@ -1077,21 +1143,34 @@ void Reader::listItem(const ParaProps &p)
             it = block.begin(); // the fragments changed
         }
     }
-    const QTextListFormat format = m_listTable.format(p.ls, p.ilvl, [this, &p](int level) {
-        const auto it = m_lists.find(std::pair(p.ls, level));
-        return it != m_lists.end() && it->second ? it->second->count() : 0;
-    });
+    // Old-style numbering has no list number: its lists go by its level
+    // under a number no list table uses.
+    const int ls = ownNumbering ? -1 : p.ls;
+    const int level = ownNumbering ? m_numbering.level() : p.ilvl;
+    const QTextListFormat format = ownNumbering ? *m_paraNumbering
+                                                : m_listTable.format(p.ls, p.ilvl, [this, &p](int level) {
+                                                      const auto it = m_lists.find(std::pair(p.ls, level));
+                                                      return it != m_lists.end() && it->second ? it->second->count() : 0;
+                                                  });
     QTextBlockFormat bf = block.blockFormat();
     bf.setLeftMargin(qMax(0.0, bf.leftMargin() - format.indent() * m_doc.indentWidth()));
     bf.setTextIndent(0);
     cursor.setBlockFormat(bf);
-    QPointer<QTextList> &list = m_lists[std::pair(p.ls, p.ilvl)];
+    QPointer<QTextList> &list = m_lists[std::pair(ls, level)];
+    // Old-style numbering goes on in the list before only where it is of
+    // the same kind.
+    if (list && ownNumbering) {
+        const QTextListFormat before = list->format();
+        if (before.style() != format.style() || before.numberPrefix() != format.numberPrefix()
+            || before.numberSuffix() != format.numberSuffix())
+            list = nullptr;
+    }
     if (list)
         list->add(cursor.block());
     else
         list = cursor.createList(format);
     // The levels below start counting again after an item of this level.
-    for (auto it = m_lists.upper_bound(std::pair(p.ls, p.ilvl)); it != m_lists.end() && it->first.first == p.ls;)
+    for (auto it = m_lists.upper_bound(std::pair(ls, level)); it != m_lists.end() && it->first.first == ls;)
         it = m_lists.erase(it);
 }
 
@@ -1156,6 +1235,7 @@ void Reader::paragraphBreak()
     cursor.insertBlock(QTextBlockFormat(), m_out.charFormat(grp.c));
     m_paraHasContent = false;
     m_paraHasMarker = false;
+    m_paraNumbering.reset();
 }
 
 void Reader::insertKept(int property, const QVariant &value)

@@ -261,7 +261,7 @@ private:
     void openLink(const QTextCharFormat &f);
     void closeLink();
     QVariant linkKey(const QTextCharFormat &f) const;
-    int fontNumber(const QString &family);
+    int fontNumber(const QString &family, int preferred = -1);
     int colourNumber(const QColor &c);
 
     const QTextDocument &m_doc;
@@ -276,6 +276,7 @@ private:
     QSet<int> m_symbolFonts;  // fonts whose bytes readers map to symbols
     QSet<int> m_otherCodePageFonts; // fonts read in a code page other than 1252
     QHash<QString, int> m_fontByName;
+    QHash<int, QString> m_fontNameByNumber;
     int m_nextFont = 0;
     QStringList m_colours;   // index = colour number; "" = automatic
     QHash<QString, int> m_colourByName;
@@ -308,8 +309,11 @@ QByteArray Writer::run()
         if (parts[1].toInt() == 2 || parts[2].compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0
             || parts[2].startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive))
             m_symbolFonts.insert(number);
-        else if (const int charset = parts[1].toInt(); charset > 1)
+        else if (const int charset = parts[1].toInt(); charset >= 1)
+            // Charset 1 (the reader's default) names no code page either:
+            // readers take its bytes each in a code page of their own.
             m_otherCodePageFonts.insert(number);
+        m_fontNameByNumber.insert(number, parts[2]);
         if (!m_fontByName.contains(parts[2]))
             m_fontByName.insert(parts[2], number);
         // New fonts are numbered after the file's own; a file's number at the
@@ -980,7 +984,10 @@ void Writer::applyRun(const QTextCharFormat &f)
 {
     RunFormat r;
     const QStringList families = f.fontFamilies().toStringList();
-    r.font = fontNumber(families.isEmpty() ? m_doc.defaultFont().family() : families.first());
+    // A run read from the file knows its font's number: fonts of the same
+    // name may differ in their code page, so the number is kept.
+    r.font = fontNumber(families.isEmpty() ? m_doc.defaultFont().family() : families.first(),
+                        f.hasProperty(FormatKey) ? f.intProperty(FormatKey) : -1);
     const double pt = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
                                                                  : m_doc.defaultFont().pointSizeF();
     r.size = pt > 0 ? int(std::lround(pt * 2)) : 24;
@@ -1029,8 +1036,13 @@ void Writer::applyRun(const QTextCharFormat &f)
     m_run = r;
 }
 
-int Writer::fontNumber(const QString &family)
+int Writer::fontNumber(const QString &family, int preferred)
 {
+    if (preferred >= 0) {
+        const auto own = m_fontNameByNumber.constFind(preferred);
+        if (own != m_fontNameByNumber.constEnd() && *own == family)
+            return preferred;
+    }
     const auto it = m_fontByName.constFind(family);
     if (it != m_fontByName.constEnd())
         return *it;

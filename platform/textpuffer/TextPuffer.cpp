@@ -1,6 +1,7 @@
 #include "TextPuffer.h"
 
 #include "GrosseSeiten.h"
+#include "SchnappschussZustand.h"
 
 #include <QTextBoundaryFinder>
 
@@ -127,6 +128,9 @@ struct TextPuffer::Daten
 
     Marken marken;   // one per line break, or empty: all -1
 
+    // --- Snapshots that may still read the storage (see SchnappschussZustand.h)
+    std::vector<std::weak_ptr<TextPuffer::Schnappschuss::Zustand>> abzuege;
+
     // --- Undo
     std::vector<Eintrag> eintraege;
     int index = 0;          // entries applied
@@ -137,6 +141,47 @@ struct TextPuffer::Daten
     bool rueckgaengigAn = true;
 
     int lueckenLaenge() const { return lueckeEnde - lueckeAnfang; }
+
+    // Forgets snapshots that are gone or read storage of their own; true
+    // when one still reads the storage.
+    bool hatAbzuege()
+    {
+        std::erase_if(abzuege, [](const auto &w) {
+            const auto z = w.lock();
+            return !z || !z->verbunden();
+        });
+        return !abzuege.empty();
+    }
+
+    // The storage is about to be moved or freed: the snapshots keep it.
+    void loeseAbzuege()
+    {
+        for (const auto &w : abzuege)
+            if (const auto z = w.lock())
+                z->loese(puffer);
+        abzuege.clear();
+    }
+
+    // The storage, to write [von, bis) of it. Snapshots that read it get
+    // the old content of those blocks first.
+    QChar *schreibbar(qsizetype von, qsizetype bis)
+    {
+        if (!abzuege.empty()) {
+            // Storage shared with a copy of the text (text()) is copied by
+            // data(): the snapshots simply keep the old storage.
+            if (!puffer.isDetached())
+                loeseAbzuege();
+            else
+                std::erase_if(abzuege, [&](const auto &w) {
+                    const auto z = w.lock();
+                    if (!z || !z->verbunden())
+                        return true;
+                    z->rette(von, bis);
+                    return false;
+                });
+        }
+        return puffer.data();
+    }
     int laenge() const { return int(puffer.size()) - lueckenLaenge(); }
     bool geaendert() const { return index != sauber; }
 
@@ -208,15 +253,19 @@ struct TextPuffer::Daten
             return;
         const int luecke = lueckenLaenge();
         if (luecke > 0) {
-            QChar *p = puffer.data();
-            if (pos < lueckeAnfang)
+            if (pos < lueckeAnfang) {
+                QChar *p = schreibbar(pos + luecke, lueckeEnde);
                 std::memmove(p + pos + luecke, p + pos, size_t(lueckeAnfang - pos) * sizeof(QChar));
-            else
+            } else {
+                QChar *p = schreibbar(lueckeAnfang, pos);
                 std::memmove(p + lueckeAnfang, p + lueckeEnde, size_t(pos - lueckeAnfang) * sizeof(QChar));
+            }
         }
         lueckeAnfang = pos;
         lueckeEnde = pos + luecke;
     }
+
+    static constexpr int platzFuerSchnappschuss = 4096;
 
     int zuwachs() const { return std::max(64 * 1024, std::min(laenge() / 16, 8 * 1024 * 1024)); }
 
@@ -229,6 +278,9 @@ struct TextPuffer::Daten
             return;
         const qsizetype alt = puffer.size();
         const qsizetype neu = alt + (noetig - lueckenLaenge()) + zuwachs();
+        // Growing may move the storage: a snapshot still reading it keeps
+        // the old one, and the buffer goes on with a copy.
+        loeseAbzuege();
         puffer.reserve(neu);
         grosseSeitenFuer(puffer.constData(), size_t(neu) * sizeof(QChar));
         puffer.resize(neu);
@@ -245,6 +297,9 @@ struct TextPuffer::Daten
     {
         const int bleibt = zuwachs();
         if (lueckenLaenge() <= std::max(4 * 1024 * 1024, 2 * bleibt) || lueckenLaenge() <= laenge())
+            return;
+        // Not while a snapshot reads the storage: a later change gives it back.
+        if (hatAbzuege())
             return;
         const int n = laenge();
         verschiebeLuecke(n);
@@ -322,7 +377,8 @@ struct TextPuffer::Daten
         }
         if (!neu.isEmpty()) {
             sichereLuecke(int(neu.size()));
-            std::memcpy(puffer.data() + lueckeAnfang, neu.data(), size_t(neu.size()) * sizeof(QChar));
+            QChar *p = schreibbar(lueckeAnfang, lueckeAnfang + neu.size());
+            std::memcpy(p + lueckeAnfang, neu.data(), size_t(neu.size()) * sizeof(QChar));
             lueckeAnfang += int(neu.size());
         }
         verkleinereLuecke();
@@ -529,7 +585,11 @@ struct TextPuffer::Daten
 };
 
 TextPuffer::TextPuffer(QObject *parent) : QObject(parent), d(new Daten) {}
-TextPuffer::~TextPuffer() { delete d; }
+TextPuffer::~TextPuffer()
+{
+    d->loeseAbzuege();
+    delete d;
+}
 
 // --- Content -------------------------------------------------------------
 
@@ -591,6 +651,7 @@ void TextPuffer::setzeText(QString text)
 {
     const int alt = d->laenge();
     const bool warGeaendert = d->geaendert();
+    d->loeseAbzuege();
     d->puffer = std::move(text);
     d->lueckeAnfang = d->lueckeEnde = int(d->puffer.size());
     d->baueIndex();
@@ -835,5 +896,15 @@ std::int8_t TextPuffer::zeilenMarke(int zeile) const
 
 TextPuffer::Schnappschuss TextPuffer::schnappschuss() const
 {
-    return Schnappschuss{d->puffer, d->lueckeAnfang, d->lueckeEnde, d->marken};
+    d->hatAbzuege();
+    // A buffer without room in its gap (just loaded or restored) would have
+    // to move its storage at the first key press while the snapshot lives,
+    // and so copy the whole text: it makes room now, while nothing shares it.
+    if (d->lueckenLaenge() < Daten::platzFuerSchnappschuss)
+        d->sichereLuecke(Daten::platzFuerSchnappschuss);
+    Schnappschuss s;
+    s.m_zustand = std::make_shared<Schnappschuss::Zustand>(d->puffer.constData(), d->puffer.size(), d->lueckeAnfang,
+                                                           d->lueckeEnde, d->marken, true);
+    d->abzuege.push_back(s.m_zustand);
+    return s;
 }

@@ -26,6 +26,8 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class TextPuffer : public QObject
@@ -106,18 +108,34 @@ public:
     // --- Snapshot --------------------------------------------------------
     // The text and line marks as they are now, to be read on another thread
     // while the buffer goes on changing. Taking it copies no text: the
-    // buffer's storage is shared, and the buffer copies it once, on its next
-    // change, while the snapshot lives.
-    struct Schnappschuss
+    // snapshot reads the buffer's own storage, and the buffer, before it
+    // first writes over a block of it while the snapshot lives, hands the
+    // block's old content to the snapshot. So a key press after a snapshot
+    // costs the copy of one block, never of the whole text. Only where the
+    // storage itself must move (its gap is used up) is the snapshot given
+    // the old storage whole, and the buffer copies it once.
+    class Schnappschuss
     {
-        QString speicher;          // the text around the gap
-        int lueckeAnfang = 0;
-        int lueckeEnde = 0;
-        std::vector<std::int8_t> marken;   // empty: every mark -1
+    public:
+        Schnappschuss();
+        // A snapshot of a text that nothing changes (it is kept as it is).
+        explicit Schnappschuss(QString text);
+        ~Schnappschuss();
+        Schnappschuss(const Schnappschuss &);
+        Schnappschuss &operator=(const Schnappschuss &);
 
-        QStringView vorLuecke() const { return QStringView(speicher).first(lueckeAnfang); }
-        QStringView nachLuecke() const { return QStringView(speicher).sliced(lueckeEnde); }
-        int laenge() const { return int(speicher.size()) - (lueckeEnde - lueckeAnfang); }
+        int laenge() const;
+        const std::vector<std::int8_t> &marken() const;   // empty: every mark -1
+        // Hands the text to stueck piece by piece, in order (a piece may end
+        // inside a surrogate pair). Safe on any thread while the buffer changes.
+        void lies(const std::function<void(QStringView)> &stueck) const;
+        QString text() const;   // the whole text, for small texts and tests
+
+        struct Zustand;
+
+    private:
+        friend class TextPuffer;
+        std::shared_ptr<Zustand> m_zustand;
     };
     Schnappschuss schnappschuss() const;
 

@@ -231,7 +231,7 @@ void THauptfenster::KarteiChange(int)
         return;
     befehl([this] { Statusupdate(); });
     // The page that becomes current may show a file another program changed.
-    pruefeDateienSpaeter();
+    pruefeDateienSpaeter(false);
 }
 
 void THauptfenster::KeyUp(int)
@@ -256,14 +256,22 @@ void THauptfenster::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        pruefeDateienSpaeter();
+        pruefeDateienSpaeter(true);
 }
 
-void THauptfenster::pruefeDateienSpaeter()
+void THauptfenster::pruefeDateienSpaeter(bool alleSeiten)
 {
     // After the event that activated the window or page has been handled:
-    // a question must not open inside a page change or an activation.
-    QTimer::singleShot(0, this, [this] { befehl([this] { m_dateibefehle->pruefeAenderungVonAussen(); }); });
+    // a question must not open inside a page change or an activation. The
+    // window's activation checks every page, a page change the new page.
+    QTimer::singleShot(0, this, [this, alleSeiten] {
+        befehl([this, alleSeiten] {
+            if (alleSeiten)
+                m_dateibefehle->pruefeAlleAufAenderungVonAussen();
+            else
+                m_dateibefehle->pruefeAenderungVonAussen();
+        });
+    });
 }
 
 void THauptfenster::showEvent(QShowEvent *event)

@@ -108,7 +108,7 @@ private:
     // F10: the menu bar takes the keys, as after a tap of Alt.
     void aktiviereMenueleiste();
     void setzeSchrift(RichEdit *editor);
-    void pruefeDateienSpaeter();
+    void pruefeDateienSpaeter(bool alleSeiten);
 
     std::unique_ptr<Dialoge> m_dialoge;
     std::unique_ptr<Einstellungen> m_einstellungen;

@@ -82,6 +82,7 @@ private slots:
     void laufenderLaufWirdNieUebernommen();
     void wiederherstellenGibtDieBytesEinesNormalenSpeicherns();
     void neinLegtBeiseiteBisZumNaechstenStart();
+    void reicheSeiteImJournalWieBeimSpeichern();
 };
 
 void TestJournal::geaenderteSeiteKommtInsJournalUndGehtWieder()
@@ -234,6 +235,31 @@ void TestJournal::neinLegtBeiseiteBisZumNaechstenStart()
     f->dateibefehle().bieteWiederherstellungAn(journal);
     QVERIFY(f.dialoge->gefragt.isEmpty());
     QVERIFY(!QFileInfo::exists(ordner));
+}
+
+// A rich page is journaled as the RTF that saving it writes (formatting,
+// kept groups and all), through the program's own saving.
+void TestJournal::reicheSeiteImJournalWieBeimSpeichern()
+{
+    const QString seite = pfad("seite.rtf");
+    schreib(seite, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\info{\\title Bericht}}"
+                   "{\\header Kopf}\\f0 Gr\\'fc\\'dfe {\\b fett} {\\i kursiv}\\par}");
+    Testfenster f({seite});
+    QVERIFY(!f->Editor()->isPlainText());
+    Journal journal(f->seiten(), basis("r"), {});
+    f->Editor()->setSelStart(0);
+    f->Editor()->replaceSelection(QStringLiteral("neu "));
+    journal.sichereJetzt();
+    const std::optional<JournalEintrag> e = liesJournal(journal.ordner() + QStringLiteral("/Editor0.seite"));
+    QVERIFY(e);
+    QVERIFY(e->kopf.rtf);
+    QVERIFY(e->text.isEmpty());
+    QCOMPARE(e->rtf, f->seiten().dokument(0).alsRtf());
+    QVERIFY(e->rtf.contains("Bericht"));
+    QVERIFY2(e->rtf.contains(" neu ") && e->rtf.contains("Gr\\'fc"), e->rtf.constData());
+    // No temporary file of the saving is left beside the journal.
+    QCOMPARE(QDir(journal.ordner()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral("~")),
+             QStringList());
 }
 
 int main(int argc, char *argv[])

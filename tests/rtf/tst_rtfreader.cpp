@@ -319,9 +319,10 @@ void TestRtfReader::lists_data()
     QTest::addRow("listtext numbers")
         << QByteArray(R"({\rtf1\pard{\listtext 1.\tab}eins\par{\listtext 2.\tab}zwei})")
         << QStringLiteral("1.\teins\n2.\tzwei");
-    QTest::addRow("pntext")
-        << QByteArray(R"({\rtf1\pard{\pntext\f0 a)\tab}{\*\pn\pnlvlbody\pnlcltr\pnstart1{\pntxta )}}eins\par})")
-        << QStringLiteral("a)\teins\n");
+    QTest::addRow("pntext of a paragraph without numbering")
+        << QByteArray(R"({\rtf1\pard{\pntext\f0 a)\tab}eins\par})") << QStringLiteral("a)\teins\n");
+    QTest::addRow("listtext of a list the file does not define")
+        << QByteArray(R"({\rtf1\pard{\listtext 10.\tab}\ls23\ilvl0 eins\par})") << QStringLiteral("10.\teins\n");
     QTest::addRow("bullet as private-use symbol")
         << QByteArray(R"({\rtf1\pard{\listtext\u61623\'3f\tab}eins})") << QStringLiteral("•\teins");
 }
@@ -426,6 +427,35 @@ void TestRtfReader::showsWhatTheFileGives_data()
                    return QStringLiteral("Großbuchstaben");
                c.movePosition(QTextCursor::NextCharacter);
                return c.charFormat().fontCapitalization() == QFont::SmallCaps ? QString() : QStringLiteral("Kapitälchen");
+           });
+    QTest::addRow("old-style numbering as lists")
+        << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Symbol;}}\pard{\pntext\f1 \'b7\tab}{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}eins\par)"
+                      R"(\pard{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}zwei\par\pard{\pntext 1.\tab}{\*\pn\pnlvlbody\pndec{\pntxta .}}drei\par)"
+                      R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}vier\par\pard{\*\pn\pnlvl2\pnlcltr{\pntxtb (}{\pntxta )}}tief\par)"
+                      R"(\pard normal\par})")
+        << Check([](QTextDocument &doc) -> QString {
+               QStringList seen;
+               for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+                   const QTextList *l = b.textList();
+                   seen << b.text() + u':'
+                               + (l ? QStringLiteral("%1/%2/%3").arg(l->format().indent()).arg(int(l->format().style())).arg(l->itemText(b))
+                                    : QStringLiteral("-"));
+               }
+               const QString expected = QStringLiteral("eins:1/-1/.|zwei:1/-1/.|drei:1/-4/1.|vier:1/-4/2.|tief:2/-5/(a)|normal:-|:-");
+               return seen.join(u'|') == expected ? QString() : seen.join(u'|');
+           });
+    QTest::addRow("a section starts a new page unless it goes on on the same one")
+        << QByteArray(R"({\rtf1\ftnrstpg\aftnnrlc\pard a\sect\sectd b\sect\sectd\sbknone c\par\sect\sectd\sbkcol d\sect})")
+        << Check([](QTextDocument &doc) -> QString {
+               QStringList seen;
+               for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+                   seen << b.text() + ((b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                                           ? QStringLiteral("/Seite") : QString());
+               if (seen.join(u' ') != QStringLiteral("a b/Seite c  d "))
+                   return seen.join(u' ');
+               // How footnotes are numbered goes with the page layout.
+               const QByteArray layout = doc.rootFrame()->frameFormat().property(rtf::PageLayout).toByteArray();
+               return layout.contains("\\ftnrstpg") && layout.contains("\\aftnnrlc") ? QString() : QString::fromLatin1(layout);
            });
     QTest::addRow("an empty paragraph keeps its own size")
         << QByteArray(R"({\rtf1\pard\fs40\par\fs20 text\par})")
@@ -680,6 +710,26 @@ void TestRtfReader::fields()
     QVERIFY(out.contains(R"({\*\fldinst TOC})"));
 }
 
+// A field inside another field's instruction, and words the reader does not
+// know after it, belong to that instruction: the outer field is kept whole,
+// the text after it shown.
+void TestRtfReader::fieldInsideAnInstruction()
+{
+    const QByteArray button = R"({\field\flddirty{\*\fldinst {MACROBUTTON X \\* MERGEFORMAT }{\field{\*\fldinst {SEQ A \\h}})"
+                              R"({\fldrslt }}\sectd\unbekannt {(}{\field{\*\fldinst SEQ B}{\fldrslt 1}}{)}}})";
+    const QByteArray rtf = "{\\rtf1 vor " + button + " nach\\par}";
+    QTextDocument doc;
+    QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
+    QCOMPARE(rtfPlainText(doc), QStringLiteral("vor  nach\n"));
+    const QByteArray out = writeRtf(doc);
+    QVERIFY2(out.contains(button.mid(button.indexOf("{\\*\\fldinst")).chopped(1)), out.constData());
+    // Only the outer field is in the text: written and read again, it is
+    // still one field.
+    QTextDocument again;
+    readRtf(out, again);
+    QCOMPARE(writeRtf(again), out);
+}
+
 void TestRtfReader::pictures_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -792,6 +842,10 @@ void TestRtfReader::droppedIsReported()
     QCOMPARE(r.losses, rtf::Loss::StyleSheet | rtf::Loss::ParagraphBorders | rtf::Loss::EmbeddedObjects);
     textOf(R"({\rtf1{\info{\title T}}\b x})", &r);
     QVERIFY(!r.losses);
+    textOf(R"({\rtf1 a\sect\sectd b})", &r);
+    QCOMPARE(r.losses, rtf::Losses(rtf::Loss::SectionBreaks));
+    textOf("{\\rtf1 " + QByteArray(5000, '{') + "tief" + QByteArray(5000, '}') + "}", &r);
+    QCOMPARE(r.losses, rtf::Losses(rtf::Loss::DeepGroups));
 }
 
 void TestRtfReader::brokenInput_data()
@@ -832,6 +886,16 @@ void TestRtfReader::brokenInput_data()
     QTest::addRow("nesting 100000 deep") << deep << false << QStringLiteral("tief");
     QByteArray deepOpen = "{\\rtf1 " + QByteArray(100000, '{') + "offen";
     QTest::addRow("nesting 100000 deep, never closed") << deepOpen << true << QStringLiteral("offen");
+    // Fields, pictures and font tables past the group limit: the text of
+    // results and the text after them stay (depths around the limit, where
+    // the field, its instruction or its result is the first group too deep).
+    for (const int depth : {4093, 4094, 4095, 4100}) {
+        const QByteArray field = "{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt Feld}}"
+                                 "{\\pict\\pngblip 00}{\\fonttbl{\\f0 X;}} danach";
+        QTest::addRow("field %d deep", depth)
+            << "{\\rtf1 vor " + QByteArray(depth, '{') + field + QByteArray(depth, '}') + " Ende}" << false
+            << QStringLiteral("vor Feld danach Ende");
+    }
     QByteArray rows = "{\\rtf1 ";
     for (int i = 0; i < 2000; ++i)
         rows += "\\row\\cell\\intbl\\nestcell\\trowd\\cellx1";

@@ -27,6 +27,7 @@ private slots:
     void hostileTablesAreBounded();
     void tableShapeFollowsItsRows();
     void fields();
+    void fieldInsideAnInstruction();
     void pictures_data();
     void pictures();
     void keptMaterialSurvivesEditsAndWriting();

@@ -446,6 +446,15 @@ void TestRtfWriter::writesWhatOtherReadersKeep_data()
            })
         << QByteArrayList{"\\intbl\\itap2", "innen\\nestcell", "{\\*\\nesttableprops\\trowd", "\\nestrow}", "\\cell\\row"}
         << QByteArrayList{};
+    QTest::addRow("fonts of one name keep their code pages")
+        << Build([](QTextDocument &doc) {
+               readRtf(R"({\rtf1\ansi{\fonttbl{\f0\fnil\fcharset1 Sylfaen;}{\f1\fnil\fcharset0 Sylfaen;}})"
+                       R"(\pard\f0 Stra\'dfe\par\f1 Strau\'df\par})",
+                       doc);
+           })
+        // A font of charset 1 names no code page: readers could take its
+        // bytes in any, so its text beyond ASCII goes out as \uN.
+        << QByteArrayList{"\\f0\\fs24 Stra\\u223?e", "\\f1\\fs24 Strau\\'df"} << QByteArrayList{};
     QTest::addRow("tab leaders and page breaks")
         << Build([](QTextDocument &doc) {
                QTextCursor c(&doc);

@@ -4,6 +4,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -538,6 +542,113 @@ private slots:
         p.wiederholen();
         p.wiederholen();
         vergleiche(p, soll);
+    }
+
+    // A snapshot keeps the text as it was when taken, whatever the buffer
+    // does next, while another thread reads it the whole time; the buffer
+    // keeps its own text right too.
+    void schnappschussBleibtWieGenommen_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::addRow("tippen und löschen an der Lücke") << "tippen";
+        QTest::addRow("Änderungen überall (die Lücke wandert)") << "ueberall";
+        QTest::addRow("Einfügen größer als die Lücke (Speicher zieht um)") << "wachsen";
+        QTest::addRow("Text mit text() geteilt") << "geteilt";
+        QTest::addRow("neuer Text") << "neu";
+        QTest::addRow("Puffer geht vor dem Lesen") << "weg";
+        QTest::addRow("große Löschung") << "loeschung";
+        QTest::addRow("zwei Schnappschüsse zugleich") << "zwei";
+    }
+
+    void schnappschussBleibtWieGenommen()
+    {
+        QFETCH(QString, art);
+        QRandomGenerator z(77);
+        const int groesse = art == u"loeschung" ? 5'000'000 : 200'000;
+        auto p = std::make_unique<TextPuffer>();
+        Mitschrift mit(*p);
+        p->setzeText(zufallsText(z, QStringLiteral("abc \n😀"), groesse));
+        if (art != u"geteilt")
+            p->ersetze(groesse / 2, 0, u"x");   // a gap in the middle of the storage
+        Marken marken;
+        for (int i = 0; i + 1 < p->zeilenAnzahl(); ++i)
+            marken.push_back(std::int8_t(z.bounded(3)));
+        p->setzeZeilenMarken(marken);
+        const QString geteilt = art == u"geteilt" ? p->text() : QString();
+        const QString damals = mit.text;
+        const TextPuffer::Schnappschuss s = p->schnappschuss();
+
+        std::atomic<bool> fertig = false;
+        std::atomic<int> falsch = 0;
+        std::thread leser([&] {
+            do {
+                if (s.text() != damals)
+                    ++falsch;
+            } while (!fertig);
+        });
+        const auto tippen = [&](int mal) {
+            int pos = p->laenge() / 3;
+            for (int i = 0; i < mal; ++i) {
+                const int wahl = int(z.bounded(4));
+                if (wahl == 0 && pos > 0) {
+                    p->ersetze(pos - 1, 1, u"");   // Backspace
+                    --pos;
+                } else if (wahl == 1) {
+                    p->ersetze(pos, 1, u"");       // Delete
+                } else {
+                    p->ersetze(pos, 0, u"ü");
+                    ++pos;
+                }
+            }
+        };
+        std::optional<TextPuffer::Schnappschuss> zweiter;
+        QString zweiterDamals;
+        if (art == u"tippen" || art == u"geteilt") {
+            tippen(3000);
+        } else if (art == u"ueberall") {
+            for (int i = 0; i < 300; ++i)
+                p->ersetze(int(z.bounded(p->laenge())), int(z.bounded(3)), u"neu\n");
+        } else if (art == u"wachsen") {
+            p->ersetze(10, 0, QString(3'000'000, u'w'));
+            tippen(100);
+        } else if (art == u"neu") {
+            p->setzeText(QStringLiteral("ganz anders"));
+            tippen(100);
+        } else if (art == u"weg") {
+            tippen(100);
+            p.reset();
+        } else if (art == u"loeschung") {
+            p->ersetze(1000, groesse - 2000, u"");
+            tippen(100);
+        } else if (art == u"zwei") {
+            tippen(500);
+            zweiterDamals = mit.text;
+            zweiter = p->schnappschuss();
+            tippen(500);
+            p->ersetze(0, 0, QString(200'000, u'v'));
+        }
+        fertig = true;
+        leser.join();
+        QCOMPARE(falsch.load(), 0);
+        QCOMPARE(s.laenge(), damals.size());
+        QVERIFY(s.text() == damals);
+        QCOMPARE(s.marken(), marken);
+        if (zweiter)
+            QVERIFY(zweiter->text() == zweiterDamals);
+        if (art == u"geteilt")
+            QVERIFY(geteilt == damals);
+        if (p)
+            QVERIFY(p->text() == mit.text);
+    }
+
+    // A snapshot of a text nobody changes (a rich page's plain text).
+    void schnappschussEinesFestenTexts()
+    {
+        const TextPuffer::Schnappschuss s(QStringLiteral("fest\nund gut"));
+        QCOMPARE(s.laenge(), 12);
+        QCOMPARE(s.text(), QStringLiteral("fest\nund gut"));
+        QVERIFY(s.marken().empty());
+        QCOMPARE(TextPuffer::Schnappschuss().laenge(), 0);
     }
 
     void ohneRueckgaengig()

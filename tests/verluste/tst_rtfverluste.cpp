@@ -31,8 +31,11 @@ void TestRtfVerluste::namen_data()
                                     << QStringList{QStringLiteral("Formatvorlagen (die Formatierung selbst bleibt erhalten)")};
     QTest::addRow("Objekte") << Losses(Loss::EmbeddedObjects)
                              << QStringList{QStringLiteral("Eingebettete Objekte (nur ihr Bild bleibt erhalten)")};
-    QTest::addRow("Umbrüche") << Losses(Loss::PageBreaks)
-                              << QStringList{QStringLiteral("Seiten- und Abschnittsumbrüche (als Absatzwechsel übernommen)")};
+    QTest::addRow("tiefe Gruppen")
+        << Losses(Loss::DeepGroups)
+        << QStringList{QStringLiteral("Gruppen, die tiefer als 4.096 Ebenen verschachtelt sind (ihr Text bleibt erhalten, "
+                                      "ihre Formatierung, Felder und Verweise nicht)")};
+    QTest::addRow("Abschnitte") << Losses(Loss::SectionBreaks) << QStringList{QStringLiteral("Abschnittsumbrüche")};
     QTest::addRow("Absatzrahmen") << Losses(Loss::ParagraphBorders)
                                   << QStringList{QStringLiteral("Rahmenlinien und Schattierungen von Absätzen")};
     QTest::addRow("Spalten") << Losses(Loss::Columns) << QStringList{QStringLiteral("Mehrspaltiger Satz")};

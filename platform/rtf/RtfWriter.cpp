@@ -394,15 +394,27 @@ QByteArray Writer::run()
     return result;
 }
 
+namespace {
+
+// The empty paragraph that the reader had to leave before a table at the
+// start of the document or of a cell (which begins at `start`): the file
+// had none.
+bool placeBeforeTable(const QTextBlock &b, int start, QTextFrame *next)
+{
+    return b.position() == start && b.length() == 1 && b.blockFormat().boolProperty(TablePlace)
+        && qobject_cast<QTextTable *>(next);
+}
+
+} // namespace
+
 void Writer::frame(QTextFrame *f)
 {
     QTextBlock pendingBlock;
     for (QTextFrame::iterator it = f->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
-            if (pendingBlock.isValid()) {
+            if (pendingBlock.isValid() && !placeBeforeTable(pendingBlock, f->firstPosition(), child))
                 block(pendingBlock, false);
-                pendingBlock = QTextBlock();
-            }
+            pendingBlock = QTextBlock();
             if (auto *t = qobject_cast<QTextTable *>(child))
                 table(t);
             else
@@ -549,7 +561,7 @@ void Writer::cellContent(const QTextTableCell &cell)
     QTextBlock pending;
     for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
-            if (pending.isValid())
+            if (pending.isValid() && !placeBeforeTable(pending, cell.firstPosition(), child))
                 block(pending, false);
             pending = QTextBlock();
             if (auto *inner = qobject_cast<QTextTable *>(child))

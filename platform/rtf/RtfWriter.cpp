@@ -1,8 +1,10 @@
 #include "RtfWriter.h"
 
+#include "RtfBorders.h"
 #include "RtfKept.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -538,18 +540,18 @@ void Writer::cellBorder(const char *side, const QTextTableCellFormat &cell, cons
     if (!(width > 0) || style == QTextFrameFormat::BorderStyle_None)
         return;
     m_out.word(side);
-    switch (QTextFrameFormat::BorderStyle(style)) {
-    case QTextFrameFormat::BorderStyle_Dotted: m_out.word("brdrdot"); break;
-    case QTextFrameFormat::BorderStyle_Dashed: m_out.word("brdrdash"); break;
-    case QTextFrameFormat::BorderStyle_Double: m_out.word("brdrdb"); break;
-    case QTextFrameFormat::BorderStyle_DotDash: m_out.word("brdrdashd"); break;
-    case QTextFrameFormat::BorderStyle_DotDotDash: m_out.word("brdrdashdd"); break;
-    case QTextFrameFormat::BorderStyle_Groove: m_out.word("brdrengrave"); break;
-    case QTextFrameFormat::BorderStyle_Ridge: m_out.word("brdremboss"); break;
-    case QTextFrameFormat::BorderStyle_Inset: m_out.word("brdrinset"); break;
-    case QTextFrameFormat::BorderStyle_Outset: m_out.word("brdroutset"); break;
-    default: m_out.word("brdrs"); break;
-    }
+    // The file's own word where the editor draws it as the nearest line.
+    static constexpr QTextFormat::Property order[] = {QTextFormat::TableCellTopBorderStyle,
+                                                      QTextFormat::TableCellLeftBorderStyle,
+                                                      QTextFormat::TableCellBottomBorderStyle,
+                                                      QTextFormat::TableCellRightBorderStyle};
+    const QStringList kept = cell.property(CellBorderWords).toStringList();
+    const auto at = std::find(std::begin(order), std::end(order), styleProperty);
+    const QByteArray keptWord = kept.value(int(at - std::begin(order))).toLatin1();
+    if (!keptWord.isEmpty() && borderStyleOfWord(std::string_view(keptWord.constData(), std::size_t(keptWord.size()))) == style)
+        m_out.word(keptWord.constData());
+    else
+        m_out.word(borderWordOfStyle(style));
     m_out.word("brdrw", qBound(1, twips(width), 255));
     if (colour.isValid())
         m_out.word("brdrcf", colourNumber(colour));

@@ -1,5 +1,6 @@
 #include "RtfTableBuilder.h"
 
+#include "RtfBorders.h"
 #include "RtfKept.h"
 
 #include <QTextBlock>
@@ -13,31 +14,9 @@ namespace rtf {
 
 namespace {
 
-int borderStyle(std::string_view word)
-{
-    using F = QTextFrameFormat;
-    if (word == "brdrnone" || word == "brdrnil" || word == "brdrtbl")
-        return -1;
-    if (word == "brdrdb")
-        return F::BorderStyle_Double;
-    if (word == "brdrdot")
-        return F::BorderStyle_Dotted;
-    if (word == "brdrdash" || word == "brdrdashsm")
-        return F::BorderStyle_Dashed;
-    if (word == "brdrdashd")
-        return F::BorderStyle_DotDash;
-    if (word == "brdrdashdd")
-        return F::BorderStyle_DotDotDash;
-    if (word == "brdremboss")
-        return F::BorderStyle_Ridge;
-    if (word == "brdrengrave")
-        return F::BorderStyle_Groove;
-    if (word == "brdrinset")
-        return F::BorderStyle_Inset;
-    if (word == "brdroutset")
-        return F::BorderStyle_Outset;
-    return F::BorderStyle_Solid;
-}
+// What moving the text of a merged cell costs against a table's merge
+// budget, in cells merged: about as much as merging twenty empty ones.
+constexpr int movedCellCost = 20;
 
 bool increasing(const std::vector<int> &xs)
 {
@@ -82,8 +61,10 @@ void TableBuilder::definitionWord(Cw id, std::string_view word, int param)
     case Cw::RowBorder:
     case Cw::Border: m_side = -1; break;
     case Cw::BrdrStyle:
-        if (side)
-            side->style = borderStyle(word);
+        if (side) {
+            side->style = borderStyleOfWord(word);
+            side->word = QString::fromLatin1(word.data(), qsizetype(word.size()));
+        }
         break;
     case Cw::BrdrW:
         if (side)
@@ -138,7 +119,7 @@ void TableBuilder::prepare(int depth)
                 if (full())
                     return;
                 open();
-            } else if (m_cells + l.columns > maxTableCells) {
+            } else if (l.row + 1 >= l.rows && m_cells + l.columns > maxTableCells) {
                 // The document has as many cells as it may: the rows after are text.
                 m_cells = maxTableCells;
                 closeLevel();
@@ -240,9 +221,9 @@ void TableBuilder::open()
     else
         l.grid = false;
     l.def = def;
+    m_cells += l.columns;
     m_levels.push_back(std::move(l));
     ++m_tables;
-    ++m_cells;
     Level &t = top();
     setWidths(t);
     placeRow(t, ahead);
@@ -278,15 +259,16 @@ void TableBuilder::closeLevel()
 void TableBuilder::nextRow(Level &l)
 {
     ++l.row;
-    ++m_cells;
     l.rowEnded = false;
     l.cellEnded = false;
     if (l.row >= l.rows) {
         // At most about 2,000 cells at a time: removing rows not reached
         // costs time that grows with the square of their cells.
-        const int more = std::min({l.rows, maxRowsPerTable - l.rows, qMax(1, 2048 / l.columns)});
+        const int more = std::min({l.rows, maxRowsPerTable - l.rows, qMax(1, 2048 / l.columns),
+                                   qMax(1, (maxTableCells - m_cells) / l.columns)});
         l.table->appendRows(more);
         l.rows += more;
+        m_cells += more * l.columns;
     }
     if (&l == &m_levels.front())
         l.def = m_topDef;
@@ -305,17 +287,23 @@ void TableBuilder::nextCell(Level &l)
         m_out.cursor().insertText(QStringLiteral("\t"));
         return;
     }
+    if (column >= l.columns && m_cells + (column + 1 - l.columns) * l.rows > maxTableCells) {
+        // The document has as many cells as it may: the row goes on as text.
+        m_losses |= Loss::CellsAsText;
+        m_out.cursor().insertText(QStringLiteral("\t"));
+        return;
+    }
     if (column >= l.columns) {
         // A cell the count ahead did not see (one inside a group the row's
         // end skips, say).
         const int firstNew = l.columns;
         l.table->appendColumns(column + 1 - l.columns);
+        m_cells += (column + 1 - l.columns) * l.rows;
         l.columns = column + 1;
         l.grid = false;
         extendEarlierRows(l, firstNew);
         applyDefinition(l, l.def);
     }
-    ++m_cells;
     m_out.cursor() = l.table->cellAt(l.row, column).firstCursorPosition();
 }
 
@@ -393,10 +381,11 @@ int TableBuilder::insertBoundary(Level &l, int x)
     const int column = int(at - l.bounds.begin());
     if (at != l.bounds.end() && *at == x)
         return column;
-    if (l.columns >= maxColumns || l.mergeBudget <= 0) {
+    if (l.columns >= maxColumns || l.mergeBudget <= 0 || m_cells + l.rows > maxTableCells) {
         l.grid = false;
         return -1;
     }
+    m_cells += l.rows;
     if (at == l.bounds.end()) {
         // Wider than the rows before: their last cells go on to the new edge.
         l.table->appendColumns(1);
@@ -430,9 +419,12 @@ void TableBuilder::widenForRow(Level &l, int cells)
     if (!l.place.empty())
         wanted = qMax(wanted, l.place.back().second);
     wanted = qMin(wanted, maxColumns);
+    // Within the cells the document may have: further cells are text.
+    wanted = qMin(wanted, l.columns + qMax(0, (maxTableCells - m_cells) / qMax(1, l.rows)));
     if (wanted > l.columns) {
         const int firstNew = l.columns;
         l.table->appendColumns(wanted - l.columns);
+        m_cells += (wanted - l.columns) * l.rows;
         l.columns = wanted;
         l.grid = false;
         extendEarlierRows(l, firstNew);
@@ -481,6 +473,11 @@ void TableBuilder::applyDefinition(Level &l, const RowDefinition &def)
         QTextTableCellFormat f;
         if (const int cell = owner[std::size_t(c)]; cell >= 0) {
             const CellDefinition &d = def.cells[std::size_t(cell)];
+            QStringList words;
+            for (const Border &b : d.sides)
+                words << (b.style < 0 ? QString() : b.word);
+            if (words.join(QString()).size() > 0)
+                f.setProperty(CellBorderWords, words);
             for (std::size_t s = 0; s < 4; ++s) {
                 const Border &b = d.sides[s];
                 if (b.style < 0) {
@@ -612,8 +609,11 @@ void TableBuilder::extendEarlierRows(Level &l, int firstNew)
 // its own format, after the first cell's (empty cells bring nothing).
 void TableBuilder::merge(Level &l, int row, int column, int rows, int columns)
 {
-    if (l.mergeBudget <= 0)
+    if (l.mergeBudget <= 0) {
+        // Past what a table may cost: the cells stay apart, each with its text.
+        m_losses |= Loss::MergedCellsRead;
         return;
+    }
     l.mergeBudget -= rows * columns;
     struct Moved {
         QTextDocumentFragment text;
@@ -627,6 +627,7 @@ void TableBuilder::merge(Level &l, int row, int column, int rows, int columns)
                 continue;
             if (cell.firstPosition() == cell.lastPosition())
                 continue;
+            l.mergeBudget -= movedCellCost;
             QTextCursor text = cell.firstCursorPosition();
             const QTextBlockFormat first = text.blockFormat();
             text.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);

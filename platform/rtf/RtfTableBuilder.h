@@ -90,6 +90,7 @@ private:
         double width = 1;   // pixels
         int style = -1;     // QTextFrameFormat::BorderStyle; -1 when the side has none
         int colour = 0;
+        QString word;       // the style word as the file gives it
         bool operator==(const Border &) const = default;
     };
     struct CellDefinition {
@@ -168,7 +169,7 @@ private:
     int m_side = -1;             // the side whose border \brdr words describe
     int m_lastTableEnd = -1;
     int m_tables = 0;
-    int m_cells = 0;             // cells begun in all tables
+    int m_cells = 0;             // cells made in all tables (rows made ahead included)
 };
 
 } // namespace rtf

@@ -376,6 +376,26 @@ void TestRtfReader::showsWhatTheFileGives_data()
                    return QStringLiteral("Schattierung/Ausrichtung");
                return {};
            });
+    QTest::addRow("border styles drawn as the nearest line keep their words")
+        << QByteArray(R"({\rtf1\trowd\clbrdrt\brdrtriple\clbrdrb\brdrtnthlg\brdrw30\clbrdrl\brdrwavy\clbrdrr\brdrdashsm\cellx1000\pard\intbl a\cell\row})")
+        << Check([=](QTextDocument &doc) -> QString {
+               QTextTable *t = firstTable(doc);
+               if (!t)
+                   return QStringLiteral("keine Tabelle");
+               const QTextTableCellFormat f = t->cellAt(0, 0).format().toTableCellFormat();
+               if (f.topBorderStyle() != QTextFrameFormat::BorderStyle_Double
+                   || f.bottomBorderStyle() != QTextFrameFormat::BorderStyle_Double
+                   || f.leftBorderStyle() != QTextFrameFormat::BorderStyle_Solid
+                   || f.rightBorderStyle() != QTextFrameFormat::BorderStyle_Dashed)
+                   return QStringLiteral("Linien %1 %2 %3 %4").arg(f.topBorderStyle()).arg(f.bottomBorderStyle())
+                       .arg(f.leftBorderStyle()).arg(f.rightBorderStyle());
+               const QByteArray out = writeRtf(doc);
+               for (const char *w : {"\\clbrdrt\\brdrtriple", "\\clbrdrb\\brdrtnthlg\\brdrw30", "\\clbrdrl\\brdrwavy",
+                                     "\\clbrdrr\\brdrdashsm"})
+                   if (!out.contains(w))
+                       return QString::fromLatin1(w) + QStringLiteral(" fehlt");
+               return {};
+           });
     QTest::addRow("a table without lines has none")
         << QByteArray(R"({\rtf1\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row})")
         << Check([=](QTextDocument &doc) -> QString {

@@ -190,6 +190,12 @@ const QList<Befehl> &befehle()
         {"Drucken", "HMDrucken", nullptr, QKeySequence(Qt::CTRL | Qt::Key_D), "Druckenknopf", Fokus::Editor, nichts,
          nichts,
          [](QWidget *dialog) {
+             // Closed however the checks end, so a failed one cannot leave
+             // the modal dialog open.
+             struct Schliessen {
+                 QWidget *dialog;
+                 ~Schliessen() { dialog->close(); }
+             } schliessen{dialog};
              QCOMPARE(dialog->objectName(), QStringLiteral("PrintDialog"));
              QPushButton *einstellungen = nullptr;
              for (QPushButton *knopf : dialog->findChildren<QPushButton *>())
@@ -207,7 +213,6 @@ const QList<Befehl> &befehle()
                  }
              }
              QVERIFY(gefunden > 0);
-             dialog->close();
          }},
         {"Druckereinrichtung", "HMDruckereinrichtung", nullptr, {}, nullptr, Fokus::Editor, nichts, nichts,
          schliesseDialog},

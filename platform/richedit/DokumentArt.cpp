@@ -3,6 +3,7 @@
 #include "Formatierung.h"
 #include "RichEdit.h"
 #include "RichTextfeld.h"
+#include "SchriftAnzeige.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -97,7 +98,9 @@ DokumentArt::DokumentArt(RichEdit &editor, QTextDocument *doc, const QString &te
     m_edit->setLineWrapMode(umbruch ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
     m_edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_edit->setTabChangesFocus(false);
-    setzeSchrift(font);
+    // The document's own runs show their own fonts: the page's font is only
+    // the default for text without a font of its own until it is changed.
+    setzeStandardSchrift(font);
     m_edit->document()->setModified(modified);
 
     m_zaehlTimer->setSingleShot(true);
@@ -444,12 +447,23 @@ void DokumentArt::setzeUmbruch(bool an)
     m_edit->setLineWrapMode(an ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
 }
 
-void DokumentArt::setzeSchrift(const QFont &font)
+void DokumentArt::setzeStandardSchrift(const QFont &font)
 {
     const QFont standard = standardSchrift(font);
     m_edit->setFont(standard);
     dokument().setDefaultFont(standard);
     zaehlungVeraltet();
+}
+
+void DokumentArt::setzeSchrift(const QFont &font)
+{
+    setzeStandardSchrift(font);
+    // From now on the chosen face and size show on every run of this
+    // document, also on runs with a face or size of their own; the document
+    // keeps its fonts (a file written from it is unchanged).
+    if (!m_schriftAnzeige)
+        m_schriftAnzeige = new SchriftAnzeige(dokument());
+    m_schriftAnzeige->zeige(font);
 }
 
 // --- Commands --------------------------------------------------------------

@@ -1,6 +1,10 @@
 #pragma once
 // DokumentArt: a rich page behind RichEdit, a QTextEdit over a QTextDocument.
 //
+// A font change shows the chosen face and size on every run (SchriftAnzeige)
+// without changing the document; the font given when the page is built is
+// only the default for text without a font of its own.
+//
 // It keeps the displayed-line counts of a wrapped page: every block keeps its
 // own count and the document sums them, so the status values need no walk
 // over the whole document. After a relayout (wrap, width, font, new text) the
@@ -16,6 +20,7 @@ class QTextCursor;
 class QTextEdit;
 class QTimer;
 class RichEdit;
+class SchriftAnzeige;
 
 class DokumentArt final : public QObject, public RichEditArt
 {
@@ -73,6 +78,8 @@ public:
 
 private:
     QTextDocument &dokument() const;
+    // The default font for text without a font of its own.
+    void setzeStandardSchrift(const QFont &font);
     void setzeCursor(const QTextCursor &cursor);
     void zaehlungVeraltet();
     void aenderungVermerken(int von, int entfernt, int eingefuegt);
@@ -89,4 +96,7 @@ private:
     mutable int m_geaendertVon = -1;
     mutable int m_geaendertBis = -1;
     QTimer *m_zaehlTimer;
+    // The chosen font over the runs, once the font was changed (the
+    // document owns it).
+    SchriftAnzeige *m_schriftAnzeige = nullptr;
 };

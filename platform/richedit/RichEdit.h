@@ -118,9 +118,12 @@ public:
     bool wordWrap() const { return m_wordWrap; }
     void setWordWrap(bool wrap);
     QFont editorFont() const { return m_font; }
-    // The page's font; on a rich page the default for text without a font
-    // of its own, while each run keeps its own weight, slant, underline and
-    // colour.
+    // The page's font. On a rich page every run then shows its face and
+    // size, also a run with a face or size of its own, and keeps its own
+    // weight, slant, underline and colour; only the display changes, the
+    // document keeps its runs' fonts (a file written from it is unchanged).
+    // A document taken afterwards (takeDocument) shows its own fonts, with
+    // this font as the default for text without one.
     void setEditorFont(const QFont &font);
 
     // --- Commands --------------------------------------------------------

@@ -1,7 +1,10 @@
 #include "RichTextfeld.h"
 
+#include "Graphem.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -21,7 +24,9 @@ QString alsKlartext(QString text)
     return text;
 }
 
-class ZugangRichTextfeld : public QAccessibleWidget, public QAccessibleTextInterface
+class ZugangRichTextfeld : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface
 {
 public:
     explicit ZugangRichTextfeld(RichTextfeld *feld)
@@ -33,6 +38,8 @@ public:
     {
         if (t == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface *>(this);
+        if (t == QAccessible::EditableTextInterface && !feld()->isReadOnly())
+            return static_cast<QAccessibleEditableTextInterface *>(this);
         return QAccessibleWidget::interface_cast(t);
     }
 
@@ -144,6 +151,26 @@ public:
         return {};
     }
 
+    // --- QAccessibleEditableTextInterface ---------------------------------
+    // Each edit is one undo step, as a command's; the caret follows it.
+
+    void deleteText(int anfang, int ende) override { replaceText(anfang, ende, QString()); }
+
+    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
+
+    void replaceText(int anfang, int ende, const QString &text) override
+    {
+        if (feld()->isReadOnly())
+            return;
+        QTextCursor c(feld()->document());
+        c.setPosition(qBound(0, anfang, characterCount()));
+        c.setPosition(qBound(0, ende, characterCount()), QTextCursor::KeepAnchor);
+        c.beginEditBlock();
+        c.insertText(text);
+        c.endEditBlock();
+        feld()->setTextCursor(c);
+    }
+
 private:
     RichTextfeld *feld() const { return static_cast<RichTextfeld *>(widget()); }
 };
@@ -162,4 +189,51 @@ RichTextfeld::RichTextfeld(QWidget *parent)
 {
     static std::once_flag einmal;
     std::call_once(einmal, [] { QAccessible::installFactory(zugangFabrik); });
+}
+
+void RichTextfeld::keyPressEvent(QKeyEvent *event)
+{
+    if (loescheZeichenDavor(event)) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+bool RichTextfeld::loescheZeichenDavor(const QKeyEvent *event)
+{
+    // Backspace alone or with Shift, as the editor's own handling takes it.
+    const Qt::KeyboardModifiers befehl = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (event->key() != Qt::Key_Backspace || befehl || isReadOnly())
+        return false;
+    QTextCursor c = textCursor();
+    // A selection, and the paragraph's start (where Backspace ends a list
+    // item or an indent first), stay the editor's own handling.
+    if (c.hasSelection() || c.atBlockStart())
+        return false;
+    QTextDocument *doc = document();
+    const auto abschnitt = [doc](int pos, int anzahl) {
+        QTextCursor stueck(doc);
+        stueck.setPosition(pos);
+        stueck.setPosition(pos + anzahl, QTextCursor::KeepAnchor);
+        return stueck.selectedText();
+    };
+    const int bis = c.position();
+    const int von = qMax(c.block().position(), graphemAnfang(abschnitt, doc->characterCount() - 1, bis));
+    // One code point (a surrogate pair is one) the editor removes the same
+    // way, merging steps of typing and deleting into one undo step as usual.
+    const bool einCodepunkt = bis - von == 1
+        || (bis - von == 2 && doc->characterAt(von).isHighSurrogate() && doc->characterAt(von + 1).isLowSurrogate());
+    if (einCodepunkt)
+        return false;
+    c.beginEditBlock();
+    for (int vorher = bis; c.position() > von; vorher = c.position()) {
+        c.deletePreviousChar();
+        if (c.position() == vorher)
+            break;   // nothing the editor may remove (a frame's edge)
+    }
+    c.endEditBlock();
+    setTextCursor(c);
+    ensureCursorVisible();
+    return true;
 }

@@ -35,23 +35,98 @@ QByteArray decoderName(int codePage)
     }
 }
 
-// Wingdings: the characters word processors use as list bullets; the rest
-// in the private use area where symbol fonts keep their glyphs.
+// Wingdings: the characters of the font that Unicode has in its basic
+// plane (signs, hands, stars, circled numbers, arrows, ticks and crosses);
+// the rest stay in the private use area where symbol fonts keep their
+// glyphs, so that nothing is lost on the way back.
 char16_t wingdingsCharacter(unsigned char b)
 {
+    // Runs of consecutive characters.
+    if (b >= 0x5E && b <= 0x69)
+        return char16_t(0x2648 + (b - 0x5E)); // the signs of the zodiac
+    if (b >= 0x81 && b <= 0x8A)
+        return char16_t(0x2460 + (b - 0x81)); // circled digits one to ten
+    if (b >= 0x8C && b <= 0x95)
+        return char16_t(0x2776 + (b - 0x8C)); // negative circled digits one to ten
     switch (b) {
+    case 0x20: return 0x0020;
+    case 0x21: return 0x270F; // pencil
+    case 0x22: return 0x2702; // scissors
+    case 0x23: return 0x2701;
+    case 0x29: return 0x2706; // telephone
+    case 0x36: return 0x231B; // hourglass
+    case 0x3E: return 0x2707; // tape drive
+    case 0x3F: return 0x270D; // writing hand
+    case 0x41: return 0x270C; // victory hand
+    case 0x45: return 0x261C; // pointing hands
+    case 0x46: return 0x261E;
+    case 0x47: return 0x261D;
+    case 0x48: return 0x261F;
+    case 0x4A: return 0x263A; // smiling face
+    case 0x4C: return 0x2639; // frowning face
+    case 0x4E: return 0x2620; // skull and crossbones
+    case 0x51: return 0x2708; // aeroplane
+    case 0x52: return 0x263C; // sun
+    case 0x54: return 0x2744; // snowflake
+    case 0x56: return 0x271E; // crosses and stars of faith
+    case 0x58: return 0x2720;
+    case 0x59: return 0x2721;
+    case 0x5A: return 0x262A;
+    case 0x5B: return 0x262F;
+    case 0x5C: return 0x0950;
+    case 0x5D: return 0x2638;
     case 0x6C: return 0x25CF; // black circle
     case 0x6E: return 0x25A0; // black square
+    case 0x6F: return 0x25A1; // white square
     case 0x71: return 0x2751;
+    case 0x72: return 0x2752;
+    case 0x73: return 0x2B27;
+    case 0x74: return 0x29EB;
     case 0x75: return 0x25C6;
     case 0x76: return 0x2756;
-    case 0x9F: return 0x2022;
+    case 0x77: return 0x2B25;
+    case 0x78: return 0x2327;
+    case 0x7A: return 0x2318;
+    case 0x80: return 0x24EA; // circled digit zero
+    case 0x8B: return 0x24FF; // negative circled digit zero
+    case 0x9E: return 0x00B7; // middle dot
+    case 0x9F: return 0x2022; // bullet
+    case 0xA0: return 0x25AA;
+    case 0xA1: return 0x26AA;
+    case 0xA4: return 0x25C9;
+    case 0xA5: return 0x25CE;
     case 0xA7: return 0x25AA; // small black square
     case 0xA8: return 0x25FB;
-    case 0xD8: return 0x27A2;
-    case 0xFB: return 0x2717;
-    case 0xFC: return 0x2713;
-    case 0xFE: return 0x2611;
+    case 0xAA: return 0x2726; // stars
+    case 0xAB: return 0x2605;
+    case 0xAC: return 0x2736;
+    case 0xAD: return 0x2734;
+    case 0xAE: return 0x2739;
+    case 0xAF: return 0x2735;
+    case 0xB1: return 0x2316;
+    case 0xB2: return 0x27E1;
+    case 0xB3: return 0x2311;
+    case 0xB5: return 0x272A;
+    case 0xB6: return 0x2730;
+    case 0xD5: return 0x232B; // erase keys
+    case 0xD6: return 0x2326;
+    case 0xD8: return 0x27A2; // arrowhead, the usual list bullet
+    case 0xEF: return 0x21E6; // white arrows
+    case 0xF0: return 0x21E8;
+    case 0xF1: return 0x21E7;
+    case 0xF2: return 0x21E9;
+    case 0xF3: return 0x2B04;
+    case 0xF4: return 0x21F3;
+    case 0xF5: return 0x2B00;
+    case 0xF6: return 0x2B01;
+    case 0xF7: return 0x2B03;
+    case 0xF8: return 0x2B02;
+    case 0xF9: return 0x25AD;
+    case 0xFA: return 0x25AB;
+    case 0xFB: return 0x2717; // ballot x
+    case 0xFC: return 0x2713; // check mark
+    case 0xFD: return 0x2612; // ballot box with x
+    case 0xFE: return 0x2611; // ballot box with check
     default: return char16_t(0xF000 + b);
     }
 }

@@ -27,6 +27,12 @@ public:
     // numberAt gives the current number of each level above (0 when none),
     // which goes into the prefix where the level's text shows it ("2.1.").
     QTextListFormat format(int ls, int level, const std::function<int(int)> &numberAt = {}) const;
+    // True when the list table defines list number ls.
+    bool defines(int ls) const
+    {
+        const auto o = m_overrides.find(ls);
+        return o != m_overrides.end() && m_lists.count(o->second);
+    }
 
 private:
     struct Level {

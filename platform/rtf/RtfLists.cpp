@@ -52,6 +52,29 @@ void ParagraphNumbering::byte(char b)
     (m_before ? m_pn.before : m_pn.after) += b;
 }
 
+QTextListFormat ParagraphNumbering::listFormat(CodePages &codePages, int codePage) const
+{
+    QTextListFormat f;
+    f.setIndent(qMax(1, m_pn.level));
+    if (m_pn.kind == Numbering::Bullet) {
+        f.setStyle(QTextListFormat::ListDisc);
+        return f;
+    }
+    switch (m_pn.style) {
+    case Numbering::Decimal: f.setStyle(QTextListFormat::ListDecimal); break;
+    case Numbering::UpperLetter: f.setStyle(QTextListFormat::ListUpperAlpha); break;
+    case Numbering::LowerLetter: f.setStyle(QTextListFormat::ListLowerAlpha); break;
+    case Numbering::UpperRoman: f.setStyle(QTextListFormat::ListUpperRoman); break;
+    case Numbering::LowerRoman: f.setStyle(QTextListFormat::ListLowerRoman); break;
+    }
+    QString before, after;
+    codePages.decode(codePage, m_pn.before.constData(), m_pn.before.size(), before);
+    codePages.decode(codePage, m_pn.after.constData(), m_pn.after.size(), after);
+    f.setNumberPrefix(before);
+    f.setNumberSuffix(after);
+    return f;
+}
+
 QString ParagraphNumbering::marker(CodePages &codePages, int codePage)
 {
     QString before, after;

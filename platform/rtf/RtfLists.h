@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTextListFormat>
 
 #include <string_view>
 
@@ -30,6 +31,11 @@ public:
     int font() const { return m_pn.font; }
     // The marker's text with its tab, in the marker font's code page; counts.
     QString marker(CodePages &codePages, int codePage);
+    // The paragraph's numbering as a list: bullets or the kind of number,
+    // the texts before and after it, and the level as the list's indent.
+    QTextListFormat listFormat(CodePages &codePages, int codePage) const;
+    // The level a list item is at (0 for simple bullets and numbers).
+    int level() const { return m_pn.level; }
 
 private:
     struct Numbering {

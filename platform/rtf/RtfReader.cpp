@@ -24,6 +24,7 @@
 #include <QUrl>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 using namespace rtf;
@@ -134,6 +135,7 @@ private:
     int m_footnotes = 0;
     bool m_paraHasContent = false;  // the current paragraph has text already
     bool m_paraHasMarker = false;   // a \listtext or \pntext was in it
+    std::optional<QTextListFormat> m_paraNumbering; // its old-style numbering (\pn)
     bool m_pageBreakBefore = false; // the current paragraph follows a \page
     bool m_breakFromSection = false; // ... or a \sect
     ListTable m_listTable;
@@ -468,7 +470,7 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
             grp.c.field = grp.field;
         if (info.id == Cw::ListText || info.id == Cw::PnText) {
             grp.listText = true;
-            grp.c.marker = info.id == Cw::ListText;
+            grp.c.marker = true;
             m_paraHasMarker = true;
         }
         if (info.id == Cw::Object)
@@ -868,11 +870,17 @@ void Reader::insertPicture(std::size_t start, std::size_t end)
 // its text in \pntext: made the way word processors show it.
 void Reader::insertNumbering()
 {
-    if (m_stack.empty() || m_paraHasContent || m_paraHasMarker || m_numbering.continues())
+    if (m_stack.empty() || m_numbering.continues())
         return;
     CharProps c = g().c;
     if (m_numbering.font() >= 0)
         c.font = m_numbering.font();
+    // The paragraph becomes an item of a list of this kind when it ends
+    // (unless it is one of a list from the list table).
+    m_paraNumbering = m_numbering.listFormat(m_codePages, m_fonts.codePage(c.font));
+    if (m_paraHasContent || m_paraHasMarker)
+        return;
+    c.marker = true;
     const QString marker = m_numbering.marker(m_codePages, m_fonts.codePage(c.font));
     const CharProps saved = g().c;
     g().c = c;
@@ -1101,6 +1109,7 @@ void Reader::endCell()
     }
     m_tables.endCell(g().p.intbl, g().p);
     listItem(g().p);
+    m_paraNumbering.reset();
 }
 
 // A paragraph with \ls becomes an item of its list, without the number
@@ -1109,7 +1118,15 @@ void Reader::endCell()
 // gives beyond that.
 void Reader::listItem(const ParaProps &p)
 {
-    if (p.ls <= 0 || (!m_stack.empty() && g().c.hidden))
+    if (!m_stack.empty() && g().c.hidden)
+        return;
+    // A list of the list table comes first; where the paragraph names none
+    // the file defines, its old-style numbering (\pn) makes it an item. A
+    // list number the file does not define makes no list: the number text
+    // the file gives for readers without lists stays.
+    const bool definedList = p.ls > 0 && m_listTable.defines(p.ls);
+    const bool ownNumbering = m_paraNumbering && !definedList;
+    if (!definedList && !ownNumbering)
         return;
     QTextCursor &cursor = m_out.cursor();
     const QTextBlock block = cursor.block();
@@ -1126,21 +1143,34 @@ void Reader::listItem(const ParaProps &p)
             it = block.begin(); // the fragments changed
         }
     }
-    const QTextListFormat format = m_listTable.format(p.ls, p.ilvl, [this, &p](int level) {
-        const auto it = m_lists.find(std::pair(p.ls, level));
-        return it != m_lists.end() && it->second ? it->second->count() : 0;
-    });
+    // Old-style numbering has no list number: its lists go by its level
+    // under a number no list table uses.
+    const int ls = ownNumbering ? -1 : p.ls;
+    const int level = ownNumbering ? m_numbering.level() : p.ilvl;
+    const QTextListFormat format = ownNumbering ? *m_paraNumbering
+                                                : m_listTable.format(p.ls, p.ilvl, [this, &p](int level) {
+                                                      const auto it = m_lists.find(std::pair(p.ls, level));
+                                                      return it != m_lists.end() && it->second ? it->second->count() : 0;
+                                                  });
     QTextBlockFormat bf = block.blockFormat();
     bf.setLeftMargin(qMax(0.0, bf.leftMargin() - format.indent() * m_doc.indentWidth()));
     bf.setTextIndent(0);
     cursor.setBlockFormat(bf);
-    QPointer<QTextList> &list = m_lists[std::pair(p.ls, p.ilvl)];
+    QPointer<QTextList> &list = m_lists[std::pair(ls, level)];
+    // Old-style numbering goes on in the list before only where it is of
+    // the same kind.
+    if (list && ownNumbering) {
+        const QTextListFormat before = list->format();
+        if (before.style() != format.style() || before.numberPrefix() != format.numberPrefix()
+            || before.numberSuffix() != format.numberSuffix())
+            list = nullptr;
+    }
     if (list)
         list->add(cursor.block());
     else
         list = cursor.createList(format);
     // The levels below start counting again after an item of this level.
-    for (auto it = m_lists.upper_bound(std::pair(p.ls, p.ilvl)); it != m_lists.end() && it->first.first == p.ls;)
+    for (auto it = m_lists.upper_bound(std::pair(ls, level)); it != m_lists.end() && it->first.first == ls;)
         it = m_lists.erase(it);
 }
 
@@ -1205,6 +1235,7 @@ void Reader::paragraphBreak()
     cursor.insertBlock(QTextBlockFormat(), m_out.charFormat(grp.c));
     m_paraHasContent = false;
     m_paraHasMarker = false;
+    m_paraNumbering.reset();
 }
 
 void Reader::insertKept(int property, const QVariant &value)

@@ -27,7 +27,30 @@ void TextOutput::flushPending()
         return;
     if (m_pendingProps.field >= 0)
         m_fields[m_pendingProps.field].hasResult = true;
-    m_cursor.insertText(m_pending, charFormat(m_pendingProps));
+    const QTextCharFormat &format = charFormat(m_pendingProps);
+    if (shownInUnicode(m_pendingProps)) {
+        // The Symbol font's and Wingdings' characters were read as the
+        // Unicode characters they stand for; the symbol font itself, where
+        // the system has one, has no glyphs for them and would draw them
+        // blank. They are drawn in the document's font; the font is kept
+        // only for characters that stayed in its private use area.
+        QTextCharFormat unicode = format;
+        unicode.clearProperty(QTextFormat::FontFamilies);
+        unicode.clearProperty(QTextFormat::FontFamily);
+        auto isPrivate = [](QChar ch) { return ch.unicode() >= 0xF020 && ch.unicode() <= 0xF0FF; };
+        qsizetype start = 0;
+        while (start < m_pending.size()) {
+            const bool privateUse = isPrivate(m_pending.at(start));
+            qsizetype end = start + 1;
+            while (end < m_pending.size() && isPrivate(m_pending.at(end)) == privateUse)
+                ++end;
+            m_cursor.insertText(m_pending.mid(start, end - start), privateUse ? format : unicode);
+            start = end;
+        }
+        m_pending.clear();
+        return;
+    }
+    m_cursor.insertText(m_pending, format);
     m_pending.clear();
 }
 
@@ -43,6 +66,12 @@ void TextOutput::flushHidden()
     fmt.setObjectType(KeptObjectType);
     fmt.setProperty(HiddenText, hidden);
     m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), fmt);
+}
+
+bool TextOutput::shownInUnicode(const CharProps &c) const
+{
+    const FontEntry *font = m_fonts.find(c.font);
+    return font && (font->codePage == symbolCodePage || font->codePage == wingdingsCodePage);
 }
 
 const QTextCharFormat &TextOutput::charFormat(const CharProps &c)

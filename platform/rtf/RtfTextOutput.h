@@ -49,6 +49,10 @@ public:
     const QTextCharFormat &charFormat(const CharProps &c);
 
 private:
+    // Text in the Symbol font or Wingdings, which the reader turns into
+    // Unicode characters.
+    bool shownInUnicode(const CharProps &c) const;
+
     QTextCursor m_cursor;
     const std::vector<Group> &m_stack;
     const FontTable &m_fonts;

@@ -510,14 +510,13 @@ bool TextAnsicht::bearbeiteTaste(QKeyEvent *e)
         if (hatAuswahl()) {
             ersetzeAuswahl({});
         } else {
-            // One code point back: a surrogate pair goes whole, an accent
-            // typed after its letter goes alone (so it can be typed anew).
-            const int von = position();
-            int l = 0;
-            zeichenVor(p, von, &l);
-            if (l > 0) {
-                p.ersetze(von - l, l, {});
-                setzeCaret(von - l);
+            // One whole character back, as Delete takes one forward: a
+            // letter with its combining marks, an emoji sequence, a flag.
+            const int bis = position();
+            const int von = vorigeStelle(p, bis);
+            if (von < bis) {
+                p.ersetze(von, bis - von, {});
+                setzeCaret(von);
             }
         }
         return fertig();

@@ -6,18 +6,32 @@
 
 #include "RichEdit.h"
 #include "RtfReader.h"
+#include "THauptfenster.h"
 #include "Testfenster.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QAccessibleTextInterface>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QRawFont>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextList>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -71,6 +85,28 @@ Schnitt schnittVon(const QRawFont &font)
     return {gewicht >= 600, (auswahl & 0x1) != 0 || (auswahl & 0x200) != 0};
 }
 
+QByteArray dateiInhalt(const QString &pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs antwort on the next modal dialog that opens, once it is shown.
+void beantworteModal(const std::function<void(QWidget *)> &antwort)
+{
+    auto *uhr = new QTimer;
+    uhr->setInterval(20);
+    QObject::connect(uhr, &QTimer::timeout, uhr, [uhr, antwort] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible())
+            return;
+        uhr->stop();
+        uhr->deleteLater();
+        antwort(dialog);
+    });
+    uhr->start();
+}
+
 } // namespace
 
 class TstSeitenarten : public QObject
@@ -92,8 +128,13 @@ private slots:
     void auswahl();
     void schriftwechsel_data();
     void schriftwechsel();
-    void rtfLaeufeBehaltenIhrAussehenNachSchriftwechsel_data();
-    void rtfLaeufeBehaltenIhrAussehenNachSchriftwechsel();
+    void rtfLaeufeZeigenGewaehlteSchrift_data();
+    void rtfLaeufeZeigenGewaehlteSchrift();
+    void schriftartBefehlZeigtUndSpeichertRtfLaeufe();
+    void rueckschrittLoeschtGanzesZeichen_data();
+    void rueckschrittLoeschtGanzesZeichen();
+    void rueckschrittAufRtfSeiteBleibtSonstWieGewohnt();
+    void zugaenglichBearbeitbar();
     void zugaenglicherTextOhneTabellenmarken();
 };
 
@@ -316,78 +357,269 @@ void TstSeitenarten::schriftwechsel()
     QCOMPARE(gezeigt.pointSizeF(), 14.0);
 }
 
-// Runs of an RTF page keep their own weight, slant, underline and colour on
-// screen whatever style the chosen font has, also after a second change; the
-// chosen face shows where a run has none of its own. The document itself
-// keeps its formats, so the file written stays as it was.
-void TstSeitenarten::rtfLaeufeBehaltenIhrAussehenNachSchriftwechsel_data()
+// The fixture for the font change: runs with their own weight, slant,
+// underline, colour, size and face, as an RTF file gives them.
+const QByteArray laeufeRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}{\\f1\\froman DejaVu Serif;}}"
+    "{\\colortbl;\\red200\\green0\\blue0;}"
+    "\\f0\\fs24 normal {\\b fett} {\\i kursiv} {\\ul unter} {\\cf1 rot} {\\fs40 gross} {\\f1 serif}\\par}";
+
+// How one run shows on screen: read off the glyphs the layout draws it with
+// (the face the font system matched, its file's own weight and slant).
+struct Anzeige {
+    QString familie;
+    qreal pixel = 0;
+    Schnitt schnitt;
+    bool unter = false;
+    QColor farbe;
+};
+
+// The display of the first run whose text is wort, after laying it out.
+Anzeige zeigtLauf(const RichEdit &e, const QString &wort)
+{
+    Anzeige a;
+    e.withDocument([&](const QTextDocument &d) {
+        for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+            d.documentLayout()->blockBoundingRect(b);
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                const int stelle = f.text().indexOf(wort);
+                if (stelle < 0)
+                    continue;
+                const QList<QGlyphRun> laeufe =
+                    b.layout()->glyphRuns(f.position() - b.position() + stelle, int(wort.size()));
+                if (laeufe.isEmpty())
+                    return;
+                const QRawFont schrift = laeufe.first().rawFont();
+                a = {schrift.familyName(), schrift.pixelSize(), schnittVon(schrift), laeufe.first().underline(),
+                     f.charFormat().foreground().color()};
+                return;
+            }
+        }
+    });
+    return a;
+}
+
+// The run's own format in the document: what a file written from it holds.
+QTextCharFormat eigenesFormat(const RichEdit &e, const QString &wort)
+{
+    QTextCharFormat format;
+    e.withDocument([&](const QTextDocument &d) {
+        for (QTextBlock b = d.begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().text().contains(wort)) {
+                    format = it.fragment().charFormat();
+                    return;
+                }
+    });
+    return format;
+}
+
+struct Lauf {
+    const char *wort;
+    bool fett, kursiv, unter;
+    QColor farbe;
+    int eigeneGroesse;
+    const char *eigeneFamilie;
+};
+
+// Every run of laeufeRtf: what it has of its own.
+const Lauf laeufe[] = {
+    {"normal", false, false, false, {}, 12, "DejaVu Sans"},
+    {"fett", true, false, false, {}, 12, "DejaVu Sans"},
+    {"kursiv", false, true, false, {}, 12, "DejaVu Sans"},
+    {"unter", false, false, true, {}, 12, "DejaVu Sans"},
+    {"rot", false, false, false, QColor(200, 0, 0), 12, "DejaVu Sans"},
+    {"gross", false, false, false, {}, 20, "DejaVu Sans"},
+    {"serif", false, false, false, {}, 12, "DejaVu Serif"},
+};
+
+// Checks that every run shows gewaehlt's face and size with its own weight,
+// slant, underline and colour (the chosen style where it has none), and that
+// the document still holds each run's own face and size.
+void pruefeLaeufe(const RichEdit &e, const QFont &gewaehlt)
+{
+    const QRawFont soll = QRawFont::fromFont(gewaehlt);
+    const bool stilFett = gewaehlt.weight() >= QFont::Bold;
+    const bool stilKursiv = gewaehlt.italic();
+    for (const Lauf &lauf : laeufe) {
+        const QString wort = QString::fromLatin1(lauf.wort);
+        const Anzeige a = zeigtLauf(e, wort);
+        QVERIFY2(!a.familie.isEmpty(), lauf.wort);
+        QVERIFY2(a.familie == soll.familyName(), qPrintable(wort + ": " + a.familie));
+        QVERIFY2(qAbs(a.pixel - soll.pixelSize()) < 0.5, qPrintable(wort + ": " + QString::number(a.pixel)));
+        QVERIFY2(a.schnitt.fett == (lauf.fett || stilFett), lauf.wort);
+        QVERIFY2(a.schnitt.kursiv == (lauf.kursiv || stilKursiv), lauf.wort);
+        QVERIFY2(a.unter == lauf.unter, lauf.wort);
+        if (lauf.farbe.isValid())
+            QCOMPARE(a.farbe, lauf.farbe);
+        // Only the display changed: the document keeps the run's own font.
+        const QTextCharFormat eigen = eigenesFormat(e, wort);
+        QCOMPARE(qRound(eigen.fontPointSize()), lauf.eigeneGroesse);
+        QCOMPARE(eigen.fontFamilies().toStringList().value(0), QString::fromLatin1(lauf.eigeneFamilie));
+    }
+}
+
+// Runs of an RTF page show the chosen face and size after a font change,
+// also runs with a size or face of their own, and keep their own weight,
+// slant, underline and colour whatever style the chosen font has, also after
+// a second change. The document keeps its formats.
+void TstSeitenarten::rtfLaeufeZeigenGewaehlteSchrift_data()
 {
     QTest::addColumn<QString>("stil");
     for (const char *stil : {"Book", "Oblique", "Bold", "Bold Oblique"})
         QTest::addRow("%s", stil) << QString::fromLatin1(stil);
 }
 
-void TstSeitenarten::rtfLaeufeBehaltenIhrAussehenNachSchriftwechsel()
+void TstSeitenarten::rtfLaeufeZeigenGewaehlteSchrift()
 {
     QFETCH(QString, stil);
-    const QString familie = QStringLiteral("DejaVu Sans");
+    const QString familie = QStringLiteral("DejaVu Sans Mono");
     if (!QFontDatabase::styles(familie).contains(stil))
         QSKIP("font style not installed");
     auto *doc = new QTextDocument;
-    readRtf("{\\rtf1\\ansi{\\colortbl;\\red200\\green0\\blue0;}"
-            "normal {\\b fett} {\\i kursiv} {\\ul unter} {\\cf1 rot}\\par}",
-            *doc);
+    readRtf(laeufeRtf, *doc);
+    RichEdit e;
+    e.resize(600, 300);
+    e.show();
+    e.takeDocument(doc);
+
+    // Loaded, the runs show their own fonts.
+    QCOMPARE(zeigtLauf(e, QStringLiteral("serif")).familie, QStringLiteral("DejaVu Serif"));
+    QVERIFY(zeigtLauf(e, QStringLiteral("gross")).pixel > zeigtLauf(e, QStringLiteral("normal")).pixel);
+
+    // Twice: a later change must not undo what the first one kept.
+    e.setEditorFont(QFontDatabase::font(QStringLiteral("DejaVu Serif"), QStringLiteral("Book"), 9));
+    const QFont gewaehlt = QFontDatabase::font(familie, stil, 16);
+    e.setEditorFont(gewaehlt);
+    pruefeLaeufe(e, gewaehlt);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!e.isModified());
+    QVERIFY(!e.isUndoAvailable());
+
+    // Text typed into a run takes the run's own format and shows the chosen font.
+    const int stelle = e.text().indexOf(QStringLiteral("gross")) + 2;
+    e.setSelStart(stelle);
+    e.focusTarget()->setFocus();
+    QTest::keyClicks(e.focusTarget(), "X");
+    QCOMPARE(e.textRange(stelle - 2, 6), QStringLiteral("grXoss"));
+    QCOMPARE(zeigtLauf(e, QStringLiteral("grXoss")).pixel, QRawFont::fromFont(gewaehlt).pixelSize());
+    QCOMPARE(qRound(eigenesFormat(e, QStringLiteral("grXoss")).fontPointSize()), 20);
+}
+
+// The font command through the menu and Qt's own font dialog on an RTF page
+// opened from a file: the runs show the chosen face and size, and saving
+// writes the very bytes the file got before the change (its runs' fonts).
+void TstSeitenarten::schriftartBefehlZeigtUndSpeichertRtfLaeufe()
+{
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("laeufe.rtf"));
+    {
+        QFile datei(pfad);
+        QVERIFY(datei.open(QIODevice::WriteOnly));
+        datei.write(laeufeRtf);
+    }
+    QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                  + "/Tarvek/Pagolin1.reg");
+    THauptfenster f(QStringList{pfad});
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    RichEdit *e = f.Editor();
+    QCOMPARE(e->text().left(6), QStringLiteral("normal"));
+    auto *speichern = f.findChild<QAction *>(QStringLiteral("HMSpeichern"));
+    speichern->trigger();
+    const QByteArray vorher = dateiInhalt(pfad);
+    QVERIFY(vorher.contains("\\fs40") && vorher.contains("DejaVu Serif"));
+
+    for (const char *stil : {"Bold", "Book"}) {
+        const QFont gewaehlt = QFontDatabase::font(QStringLiteral("DejaVu Sans Mono"), QString::fromLatin1(stil), 15);
+        beantworteModal([&](QWidget *dialog) {
+            auto *schrift = qobject_cast<QFontDialog *>(dialog);
+            QVERIFY(schrift);
+            schrift->setCurrentFont(gewaehlt);
+            QTest::keyClick(schrift, Qt::Key_Return);
+        });
+        f.findChild<QAction *>(QStringLiteral("HMSchriftart"))->trigger();
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(e->editorFont().family(), QStringLiteral("DejaVu Sans Mono"));
+        pruefeLaeufe(*e, gewaehlt);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QVERIFY(!e->isModified());
+    speichern->trigger();
+    QCOMPARE(dateiInhalt(pfad), vorher);
+}
+
+// Backspace removes the whole character before the caret, as Delete does
+// forward, on both kinds of page; one undo step brings it back.
+void TstSeitenarten::rueckschrittLoeschtGanzesZeichen_data()
+{
+    beideArten();
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("danach");
+    zeile("Buchstabe", QStringLiteral("abc"), 2, QStringLiteral("ac"));
+    zeile("e mit Akzent", "a" + ePlusAkzent + "b", 3, QStringLiteral("ab"));
+    zeile("zwei Akzente", QStringLiteral("ae\u0301\u0323b"), 4, QStringLiteral("ab"));
+    zeile("Ersatzpaar", "a" + lachen + "b", 3, QStringLiteral("ab"));
+    zeile("Emoji-Folge", "a" + familie + "b", 1 + int(familie.size()), QStringLiteral("ab"));
+    zeile("Flagge", "a" + flagge + "b", 5, QStringLiteral("ab"));
+    zeile("Hautton", "a" + daumenHautton + "b", 5, QStringLiteral("ab"));
+    zeile("Hangul-Silbe aus Jamo", QStringLiteral("a\u1100\u1161\u11A8b"), 4, QStringLiteral("ab"));
+    zeile("Zeilenumbruch", QStringLiteral("a\nb"), 2, QStringLiteral("ab"));
+    zeile("am Anfang nichts", QStringLiteral("ab"), 0, QStringLiteral("ab"));
+}
+
+void TstSeitenarten::rueckschrittLoeschtGanzesZeichen()
+{
+    QFETCH(bool, nurText);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QString, danach);
+    Seite s(nurText, text);
+    s.e.focusTarget()->setFocus();
+    s.e.setSelStart(caret);
+    QTest::keyClick(s.e.focusTarget(), Qt::Key_Backspace);
+    QCOMPARE(s.e.text(), danach);
+    QCOMPARE(s.e.selStart(), caret - int(text.size() - danach.size()));
+    if (danach != text) {
+        s.e.undo();
+        QCOMPARE(s.e.text(), text);
+        // Then Delete from where the character started takes the same one.
+        s.e.setSelStart(1);
+        QTest::keyClick(s.e.focusTarget(), Qt::Key_Delete);
+        QCOMPARE(s.e.text(), danach);
+    }
+}
+
+// Backspace at a list item's start on a rich page still ends the item
+// first (the editor's own handling), and a run of Backspaces over plain
+// letters stays one undo step as typing does.
+void TstSeitenarten::rueckschrittAufRtfSeiteBleibtSonstWieGewohnt()
+{
+    auto *doc = new QTextDocument;
+    QTextCursor c(doc);
+    c.insertText(QStringLiteral("Eins"));
+    c.insertList(QTextListFormat::ListDisc);
+    c.insertText(QStringLiteral("Punkt"));
     RichEdit e;
     e.resize(400, 300);
     e.show();
     e.takeDocument(doc);
+    e.focusTarget()->setFocus();
+    e.setSelStart(5);   // the list item's start
+    QTest::keyClick(e.focusTarget(), Qt::Key_Backspace);
+    QCOMPARE(e.text(), QStringLiteral("Eins\nPunkt"));
+    e.withDocument([](const QTextDocument &d) { QVERIFY(!d.lastBlock().textList()); });
 
-    // The chosen font as the font dialog gives it: face, style name, size.
-    const QFont gewaehlt = QFontDatabase::font(familie, stil, 16);
-    // Twice: a later change must not undo what the first one kept.
-    e.setEditorFont(QFontDatabase::font(familie, QStringLiteral("Book"), 11));
-    e.setEditorFont(gewaehlt);
-
-    struct Lauf {
-        bool fett, kursiv, unter;
-        QColor farbe;
-    };
-    const bool stilFett = gewaehlt.weight() >= QFont::Bold;
-    const bool stilKursiv = gewaehlt.italic();
-    const QHash<QString, Lauf> erwartet = {
-        {QStringLiteral("normal"), {stilFett, stilKursiv, false, {}}},
-        {QStringLiteral("fett"), {true, stilKursiv, false, {}}},
-        {QStringLiteral("kursiv"), {stilFett, true, false, {}}},
-        {QStringLiteral("unter"), {stilFett, stilKursiv, true, {}}},
-        {QStringLiteral("rot"), {stilFett, stilKursiv, false, QColor(200, 0, 0)}},
-    };
-    int geprueft = 0;
-    e.withDocument([&](const QTextDocument &d) {
-        for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
-            for (auto it = b.begin(); !it.atEnd(); ++it) {
-                const QString text = it.fragment().text().trimmed();
-                if (!erwartet.contains(text))
-                    continue;
-                const Lauf soll = erwartet.value(text);
-                const QTextCharFormat format = it.fragment().charFormat();
-                // The face the layout draws the run with, as the font system
-                // matched it: its file's own weight and slant.
-                const QRawFont gezeigt = QRawFont::fromFont(format.font());
-                QCOMPARE(gezeigt.familyName(), familie);
-                // The size the file gives every run stays: a display setting
-                // never changes the document's own formatting.
-                QCOMPARE(qRound(format.font().pointSizeF()), 12);
-                const Schnitt schnitt = schnittVon(gezeigt);
-                QVERIFY2(schnitt.fett == soll.fett, qPrintable(text));
-                QVERIFY2(schnitt.kursiv == soll.kursiv, qPrintable(text));
-                QCOMPARE(format.font().underline(), soll.unter);
-                if (soll.farbe.isValid())
-                    QCOMPARE(format.foreground().color(), soll.farbe);
-                ++geprueft;
-            }
-        }
-    });
-    QCOMPARE(geprueft, 5);
+    e.setSelStart(e.textLength());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(e.focusTarget(), Qt::Key_Backspace);
+    QCOMPARE(e.text(), QStringLiteral("Eins\nPu"));
+    e.undo();
+    QCOMPARE(e.text(), QStringLiteral("Eins\nPunkt"));
 }
 
 // A screen reader reads the text of a rich page as plain text: the marks the
@@ -418,6 +650,51 @@ void TstSeitenarten::zugaenglicherTextOhneTabellenmarken()
         int anfang = 0, ende = 0;
         const QString zeichen = text->textAtOffset(i, QAccessible::CharBoundary, &anfang, &ende);
         QVERIFY(!zeichen.contains(QChar(0xFDD0)) && !zeichen.contains(QChar(0xFDD1)));
+    }
+}
+
+// A screen reader edits the text of a rich page too: insert, delete and
+// replace by position, each one undo step.
+void TstSeitenarten::zugaenglichBearbeitbar()
+{
+    auto *doc = new QTextDocument;
+    readRtf("{\\rtf1\\ansi Vorher\\par"
+            "\\trowd\\cellx2000\\cellx4000\\intbl A1\\cell B1\\cell\\row"
+            "\\pard Nachher\\par}",
+            *doc);
+    RichEdit e;
+    e.resize(400, 300);
+    e.show();
+    e.takeDocument(doc);
+    QAccessibleInterface *zugang = QAccessible::queryAccessibleInterface(e.focusTarget());
+    QVERIFY(zugang);
+    QVERIFY(zugang->state().editable);
+    QAccessibleEditableTextInterface *bearbeiten = zugang->editableTextInterface();
+    QVERIFY(bearbeiten);
+    QAccessibleTextInterface *lesen = zugang->textInterface();
+    const QString vorher = e.text();
+
+    bearbeiten->insertText(0, QStringLiteral("Neu "));
+    QVERIFY(e.text().startsWith(QStringLiteral("Neu Vorher")));
+    QCOMPARE(lesen->cursorPosition(), 4);
+    const int nachher = lesen->text(0, lesen->characterCount()).indexOf(QStringLiteral("Nachher"));
+    QVERIFY(nachher > 0);
+    bearbeiten->replaceText(nachher, nachher + 4, QStringLiteral("Dan"));
+    QVERIFY2(e.text().contains(QStringLiteral("Danher")), qPrintable(e.text()));
+    bearbeiten->deleteText(0, 4);
+    QVERIFY(e.text().startsWith(QStringLiteral("Vorher")));
+    QVERIFY(e.isModified());
+    for (int i = 0; i < 3; ++i)
+        e.undo();
+    QCOMPARE(e.text(), vorher);
+
+    // Lines and words read by position hold no table marks either.
+    for (int i = 0; i < lesen->characterCount(); ++i) {
+        for (const auto grenze : {QAccessible::WordBoundary, QAccessible::LineBoundary, QAccessible::ParagraphBoundary}) {
+            int anfang = 0, ende = 0;
+            const QString stueck = lesen->textAtOffset(i, grenze, &anfang, &ende);
+            QVERIFY(!stueck.contains(QChar(0xFDD0)) && !stueck.contains(QChar(0xFDD1)));
+        }
     }
 }
 

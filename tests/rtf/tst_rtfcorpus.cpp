@@ -1,7 +1,8 @@
 // Every RTF file of the shared corpus loads without crash or hang, and its
 // text equals LibreOffice's rendering (NAME.lo.txt) once runs of white space
 // are folded to one blank: for at least 90 % of the files LibreOffice read,
-// and every file shares at least 95 % of LibreOffice's words, except where
+// and every file shares at least 95 % of LibreOffice's words and LibreOffice
+// at least 95 % of ours, except where
 // the difference is LibreOffice's (listed below with the reason). The test
 // prints the figure and every file that differs.
 
@@ -38,7 +39,16 @@ const QHash<QString, const char *> &knownDifferences()
         {QStringLiteral("tika/testRTFTableCellSeparation2.rtf"),
          "LibreOffice joins the text of two table cells without a blank"},
         {QStringLiteral("rtf2latex2e/twoEqn.rtf"),
-         "LibreOffice shows the instruction of an EQ field without result"},
+         "LibreOffice shows the instruction of a MACROBUTTON field without result (macro name and switches); "
+         "we keep the field as the file has it"},
+        {QStringLiteral("pandoc/rtf/table_simple.rtf"),
+         "LibreOffice drops the text of cells beyond the row's \\cellx definitions"},
+        {QStringLiteral("pandoc/rtf/list_legacy.rtf"),
+         "LibreOffice ignores the old-style numbering (\\pn) of a paragraph that names a list (\\ls) the file "
+         "does not define; we number it as \\pn says"},
+        {QStringLiteral("striprtf-py/rtf/issue_63.rtf"),
+         "LibreOffice drops the number text (\\listtext) of a paragraph whose list (\\ls) the file does not define; "
+         "we show it"},
     };
     return known;
 }
@@ -182,7 +192,8 @@ void TestRtfCorpus::textMatchesLibreOffice()
                 t.write(theirs.split(u' ').join(u'\n').toUtf8());
             }
         }
-        const double share = sharedWords(words(ours), words(theirs));
+        // Both ways: text we add counts as much as text we lose.
+        const double share = qMin(sharedWords(words(ours), words(theirs)), sharedWords(words(theirs), words(ours)));
         const char *reason = knownDifferences().value(name, nullptr);
         qInfo("abweichend: %s (%.1f %% der Wörter gemeinsam)%s%s", qPrintable(name), share * 100,
               reason ? " – bekannt: " : "", reason ? reason : "");

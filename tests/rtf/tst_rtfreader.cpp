@@ -117,6 +117,9 @@ void TestRtfReader::characters_data()
     QTest::addRow("symbol field without result")
         << QByteArray(R"({\rtf1{\field{\*\fldinst SYMBOL 97 \\f "Symbol" \\s 12}{\fldrslt }}{\field{\*\fldinst SYMBOL 169}}x})")
         << QStringLiteral("α©x");
+    QTest::addRow("wingdings signs in Unicode, the rest kept private")
+        << QByteArray(R"({\rtf1\ansi{\fonttbl{\f0\fnil\fcharset2 Wingdings;}}\f0 \'ab\'fc\'8c\'5e\'46\'f0\'24})")
+        << QStringLiteral("★✓❶♈☞⇨\uF024");
     QTest::addRow("wingdings bullet")
         << QByteArray(R"({\rtf1\ansi{\fonttbl{\f0\fcharset2 Wingdings;}}\f0 \'a7})") << QStringLiteral("▪");
 }
@@ -319,9 +322,10 @@ void TestRtfReader::lists_data()
     QTest::addRow("listtext numbers")
         << QByteArray(R"({\rtf1\pard{\listtext 1.\tab}eins\par{\listtext 2.\tab}zwei})")
         << QStringLiteral("1.\teins\n2.\tzwei");
-    QTest::addRow("pntext")
-        << QByteArray(R"({\rtf1\pard{\pntext\f0 a)\tab}{\*\pn\pnlvlbody\pnlcltr\pnstart1{\pntxta )}}eins\par})")
-        << QStringLiteral("a)\teins\n");
+    QTest::addRow("pntext of a paragraph without numbering")
+        << QByteArray(R"({\rtf1\pard{\pntext\f0 a)\tab}eins\par})") << QStringLiteral("a)\teins\n");
+    QTest::addRow("listtext of a list the file does not define")
+        << QByteArray(R"({\rtf1\pard{\listtext 10.\tab}\ls23\ilvl0 eins\par})") << QStringLiteral("10.\teins\n");
     QTest::addRow("bullet as private-use symbol")
         << QByteArray(R"({\rtf1\pard{\listtext\u61623\'3f\tab}eins})") << QStringLiteral("•\teins");
 }
@@ -426,6 +430,38 @@ void TestRtfReader::showsWhatTheFileGives_data()
                    return QStringLiteral("Großbuchstaben");
                c.movePosition(QTextCursor::NextCharacter);
                return c.charFormat().fontCapitalization() == QFont::SmallCaps ? QString() : QStringLiteral("Kapitälchen");
+           });
+    QTest::addRow("symbol font text drawn in a font that has its characters")
+        << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}{\f2\fcharset2 Wingdings;}}\pard\f0 x{\f1 ab}{\f2 \'fc}{\f2 \'24}\par})")
+        << Check([](QTextDocument &doc) -> QString {
+               // The Symbol font and Wingdings have no glyphs at the Unicode
+               // characters (and none at all on most systems); a character
+               // that stayed private keeps its font.
+               QString text;
+               for (QTextBlock::iterator it = doc.begin().begin(); !it.atEnd(); ++it) {
+                   const QString family = it.fragment().charFormat().fontFamilies().toStringList().value(0);
+                   const bool symbolFont = family == QLatin1String("Symbol") || family == QLatin1String("Wingdings");
+                   if (symbolFont != it.fragment().text().contains(QChar(0xF024)))
+                       return it.fragment().text() + QStringLiteral(" in ") + family;
+                   text += it.fragment().text();
+               }
+               return text == QStringLiteral("xαβ✓\uF024") ? QString() : text;
+           });
+    QTest::addRow("old-style numbering as lists")
+        << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Symbol;}}\pard{\pntext\f1 \'b7\tab}{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}eins\par)"
+                      R"(\pard{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}zwei\par\pard{\pntext 1.\tab}{\*\pn\pnlvlbody\pndec{\pntxta .}}drei\par)"
+                      R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}vier\par\pard{\*\pn\pnlvl2\pnlcltr{\pntxtb (}{\pntxta )}}tief\par)"
+                      R"(\pard normal\par})")
+        << Check([](QTextDocument &doc) -> QString {
+               QStringList seen;
+               for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+                   const QTextList *l = b.textList();
+                   seen << b.text() + u':'
+                               + (l ? QStringLiteral("%1/%2/%3").arg(l->format().indent()).arg(int(l->format().style())).arg(l->itemText(b))
+                                    : QStringLiteral("-"));
+               }
+               const QString expected = QStringLiteral("eins:1/-1/.|zwei:1/-1/.|drei:1/-4/1.|vier:1/-4/2.|tief:2/-5/(a)|normal:-|:-");
+               return seen.join(u'|') == expected ? QString() : seen.join(u'|');
            });
     QTest::addRow("a section starts a new page unless it goes on on the same one")
         << QByteArray(R"({\rtf1\ftnrstpg\aftnnrlc\pard a\sect\sectd b\sect\sectd\sbknone c\par\sect\sectd\sbkcol d\sect})")

@@ -1,0 +1,114 @@
+#include "SchriftAnzeige.h"
+
+#include <QFont>
+#include <QFontInfo>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace {
+
+// Whether a run names a face or a size of its own (an RTF file's run always
+// does); a run without either shows the document's default font anyway.
+bool hatEigeneSchrift(const QTextCharFormat &format)
+{
+    return format.hasProperty(QTextFormat::FontFamily) || format.hasProperty(QTextFormat::FontFamilies)
+        || format.hasProperty(QTextFormat::FontPointSize) || format.hasProperty(QTextFormat::FontPixelSize);
+}
+
+} // namespace
+
+SchriftAnzeige::SchriftAnzeige(QTextDocument &doc)
+    : QObject(&doc)
+    , m_doc(doc)
+{
+    connect(&doc, &QTextDocument::contentsChange, this, &SchriftAnzeige::geaendert);
+}
+
+void SchriftAnzeige::zeige(const QFont &font)
+{
+    // Only face and size go over the runs: weight, slant, underline and
+    // colour stay each run's own.
+    const QStringList familien = font.families().isEmpty() ? QStringList{font.family()} : font.families();
+    m_format = QTextCharFormat();
+    m_format.setFontFamilies(familien);
+    m_format.setProperty(QTextFormat::FontFamily, familien.first());
+    if (font.pointSizeF() > 0) {
+        m_format.setFontPointSize(font.pointSizeF());
+        // A run sized in pixels gets the chosen size in pixels too, or its
+        // own pixel size would stand beside the chosen point size.
+        m_formatInPixeln = m_format;
+        m_formatInPixeln.setProperty(QTextFormat::FontPixelSize, QFontInfo(font).pixelSize());
+    } else {
+        // A pixel size stands above a run's own point size.
+        m_format.setProperty(QTextFormat::FontPixelSize, font.pixelSize());
+        m_formatInPixeln = m_format;
+    }
+
+    m_beiDerArbeit = true;
+    bool anders = false;
+    for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next())
+        anders = frischeAuf(b) || anders;
+    m_beiDerArbeit = false;
+    // The whole document is laid out anew, as for a new default font: in
+    // steps while the window goes on (a range marked as changed would be
+    // laid out at once, which takes seconds on a big page).
+    if (anders)
+        m_doc.setDefaultFont(m_doc.defaultFont());
+}
+
+void SchriftAnzeige::geaendert(int von, int, int eingefuegt)
+{
+    if (m_beiDerArbeit || m_format.isEmpty())
+        return;
+    m_beiDerArbeit = true;
+    const QTextBlock erster = m_doc.findBlock(von);
+    const QTextBlock letzter = m_doc.findBlock(von + eingefuegt);
+    bool anders = false;
+    for (QTextBlock b = erster; b.isValid(); b = b.next()) {
+        anders = frischeAuf(b) || anders;
+        if (b == letzter)
+            break;
+    }
+    // Told while the document reports its change: the layout takes this
+    // range together with the change's own.
+    if (anders && erster.isValid())
+        neuAuslegen(erster.position(), letzter.isValid() ? letzter.position() + letzter.length() : m_doc.characterCount());
+    m_beiDerArbeit = false;
+}
+
+bool SchriftAnzeige::frischeAuf(const QTextBlock &block)
+{
+    QList<QTextLayout::FormatRange> bereiche;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment stueck = it.fragment();
+        const QTextCharFormat eigen = stueck.charFormat();
+        if (!hatEigeneSchrift(eigen))
+            continue;
+        const QTextCharFormat &anzeige =
+            eigen.hasProperty(QTextFormat::FontPixelSize) ? m_formatInPixeln : m_format;
+        const int anfang = stueck.position() - block.position();
+        if (!bereiche.isEmpty() && bereiche.last().start + bereiche.last().length == anfang
+            && bereiche.last().format == anzeige) {
+            bereiche.last().length += stueck.length();
+            continue;
+        }
+        QTextLayout::FormatRange bereich;
+        bereich.start = anfang;
+        bereich.length = stueck.length();
+        bereich.format = anzeige;
+        bereiche.append(bereich);
+    }
+    QTextLayout *layout = block.layout();
+    if (!layout || layout->formats() == bereiche)
+        return false;
+    layout->setFormats(bereiche);
+    return true;
+}
+
+void SchriftAnzeige::neuAuslegen(int von, int bis)
+{
+    if (von >= 0 && bis > von)
+        m_doc.markContentsDirty(von, qMin(bis, m_doc.characterCount()) - von);
+}

@@ -200,6 +200,44 @@ QByteArray verschachtelteTabellen()
     return r + "\\pard Ende}";
 }
 
+// Rows of 10 cells, each row with boundaries of its own: every row adds
+// columns to its table (and merges the cells of the rows before across
+// them), until 10 MB.
+QByteArray eigeneGrenzen()
+{
+    QByteArray r = "{\\rtf1\\ansi ";
+    Zufall zufall;
+    while (r.size() < zehnMb) {
+        r += "\\trowd";
+        int x = 0;
+        for (int c = 0; c < 10; ++c)
+            r += "\\cellx" + num(x += 1 + int(zufall(2000)));
+        r += "\\pard\\intbl ";
+        for (int c = 0; c < 10; ++c)
+            r += "z\\cell ";
+        r += "\\row\n";
+    }
+    return r + "\\pard Ende}";
+}
+
+// Rows of 20 cells merged across in pairs and down in pairs of rows, until
+// 10 MB.
+QByteArray verbundeneZellen()
+{
+    QByteArray r = "{\\rtf1\\ansi ";
+    for (int row = 0; r.size() < zehnMb; ++row) {
+        r += "\\trowd";
+        for (int c = 0; c < 20; ++c)
+            r += QByteArray(c % 2 ? "\\clmrg" : "\\clmgf") + (row % 2 ? "\\clvmrg" : "\\clvmgf") + "\\cellx"
+                + num((c + 1) * 300);
+        r += "\\pard\\intbl ";
+        for (int c = 0; c < 20; ++c)
+            r += "v\\cell ";
+        r += "\\row\n";
+    }
+    return r + "\\pard Ende}";
+}
+
 // 100,000 footnotes, each kept as a group of its own.
 QByteArray vieleFussnoten()
 {
@@ -225,6 +263,8 @@ const std::map<QByteArray, std::function<QByteArray()>> gestalten = {
     {"felder-100000", tiefeFelder},
     {"verschachtelt-10mb", verschachtelteTabellen},
     {"fussnoten-100000", vieleFussnoten},
+    {"eigene-grenzen-10mb", eigeneGrenzen},
+    {"verbunden-10mb", verbundeneZellen},
 };
 
 } // namespace

@@ -82,7 +82,14 @@ Dokument &Seiten::neueSeite()
     m_dokumente.insert(m_dokumente.begin() + index, std::make_unique<Dokument>(editor));
     editor->setBeschriftung(Unbenannt);
     seite->layout()->addWidget(editor);
+    // Shown at once (the layout would show it only on the next turn of the
+    // event loop), so that it can take the keys now.
+    editor->show();
     m_kartei->setCurrentIndex(index);
+    // Keys typed next go into the new page. Where the window is not active
+    // yet (a dialog is closing, the program is starting), the editor takes
+    // them as soon as it is.
+    editor->setFocus();
     emit seiteGemacht(m_dokumente[size_t(index)].get());
     return *m_dokumente[size_t(index)];
 }
@@ -105,11 +112,17 @@ void Seiten::entferneSeite(int i)
     if (i < 0 || i >= m_kartei->count() || size_t(i) >= m_dokumente.size())
         throw Fehler(listenIndexFehler(i));
     QWidget *seite = m_kartei->widget(i);
+    QWidget *fokus = m_kartei->window()->focusWidget();
+    const bool seiteHatteFokus = fokus && seite->isAncestorOf(fokus);
     const QString editorName = m_dokumente[size_t(i)]->editor().objectName();
     const std::unique_ptr<Dokument> weg = std::move(m_dokumente[size_t(i)]);
     m_dokumente.erase(m_dokumente.begin() + i);
     m_kartei->removeTab(i);
     delete seite;
+    // The keys were in the page that went: the page that is current now
+    // takes them, so they do not go nowhere.
+    if (seiteHatteFokus && hatDokument(aktuellerIndex()))
+        aktuellerEditor()->setFocus();
     emit seiteEntfernt(editorName);
 }
 

@@ -31,7 +31,10 @@ void RichEdit::buildView(QTextDocument *doc, QString text, bool modified)
 {
     if (doc)
         modified = doc->isModified();
-    const bool hadFocus = m_art && m_art->ansicht()->hasFocus();
+    // The old view is the window's focus widget also while a dialog of the
+    // window is active (a Save As that switched the page's kind): the new
+    // view takes its place there, so the keys come back to it.
+    const bool hadFocus = m_art && (m_art->ansicht()->hasFocus() || window()->focusWidget() == m_art->ansicht());
     m_editGroupDepth = 0;
     m_art.reset();
     if (m_plain) {

@@ -62,7 +62,15 @@ enum KeptProperty : int {
     // of a kept group (int). The writer keeps a run's font number when the
     // font of that number still has the run's family (fonts of one name may
     // differ in their code page).
-    FormatKey
+    FormatKey,
+    // Block format: the empty paragraph the reader had to leave before a
+    // table at the start of the document or of a cell (bool); the file has
+    // none there, so none is written while it stays empty.
+    TablePlace,
+    // Table cell format: the border style word of each side as the file
+    // gives it (QStringList: top, left, bottom, right; empty for none), so
+    // that styles drawn as the nearest line are written back as they were.
+    CellBorderWords
 };
 
 // Object type of the invisible U+FFFC that carries a kept group.

@@ -21,6 +21,7 @@
 #include <QTextList>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 
 #include <map>
@@ -35,6 +36,9 @@ constexpr std::size_t maxDepth = std::size_t(maxGroupDepth);
 // Progress comes about every 20 ms of reading, so a window that repaints
 // between the reports never waits long.
 constexpr qint64 progressStep = 128 * 1024;
+// Paragraphs after a row definition that are asked whether they are cells
+// without \intbl, before the reader stops asking.
+constexpr int cellQuestions = 8;
 
 // The dispatcher: reads the tokens, keeps the group state, and hands each
 // destination's content to the unit that reads it (font, colour and style
@@ -87,7 +91,12 @@ private:
     void appendString(const QString &s);
     QString &textTarget();
     void flushBytes();
-    void prepareContent() { m_tables.prepare(g().p.intbl); }
+    // Moves into, through or out of tables before content is added; a
+    // paragraph that ends the paragraph mark's way (\par) is not asked
+    // whether a cell end follows.
+    void prepareContent(bool paragraphEnds = false);
+    int tableDepth();
+    bool cellEndsParagraph() const;
     void paragraphBreak();
     QTextBlockFormat paragraphFormat(const ParaProps &p)
     {
@@ -100,10 +109,10 @@ private:
     }
     void insertKept(int property, const QVariant &value);
     void insertKeptFormat(QTextCharFormat fmt);
-    void endCell();
-    void endRow();
+    void endCell(int level);
+    void endRow(int level);
     void listItem(const ParaProps &p);
-    int cellsAhead() const;
+    RowAhead rowAhead(int level) const;
 
     const QByteArray &m_bytes;
     RtfTokenizer m_tok;
@@ -123,7 +132,7 @@ private:
     Picture m_pict;
     ParagraphNumbering m_numbering;
     TextOutput m_out{m_doc, m_stack, m_fonts, m_colours, m_fields};
-    TableBuilder m_tables{m_out, m_losses, m_colours, [this] { return cellsAhead(); }};
+    TableBuilder m_tables{m_out, m_losses, m_colours, [this](int level) { return rowAhead(level); }};
 
     int m_skipUnits = 0;
     QByteArray m_dbcs;
@@ -138,6 +147,11 @@ private:
     std::optional<QTextListFormat> m_paraNumbering; // its old-style numbering (\pn)
     bool m_pageBreakBefore = false; // the current paragraph follows a \page
     bool m_breakFromSection = false; // ... or a \sect
+    // After a row definition, paragraphs without \intbl may still be
+    // cells: the cell end decides, as other word processors read them. So
+    // many paragraphs after it are asked (each looks ahead to its end).
+    int m_cellQuestions = 0;
+    bool m_paraAsked = false;       // the current paragraph was asked so
     ListTable m_listTable;
     std::map<std::pair<int, int>, QPointer<QTextList>> m_lists; // by \ls and \ilvl
 
@@ -701,26 +715,30 @@ bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
         return true;
     case Cw::Cell:
         flushBytes();
-        endCell();
+        endCell(1);
         return true;
     case Cw::Row:
         flushBytes();
-        endRow();
+        endRow(1);
         return true;
     case Cw::NestCell:
-        // A table inside a cell is read as paragraphs of the cell.
-        m_losses |= Loss::NestedTables;
         flushBytes();
-        paragraphBreak();
+        endCell(qMax(2, tableDepth()));
         return true;
     case Cw::NestRow:
+        flushBytes();
+        endRow(qMax(2, tableDepth()));
+        return true;
     case Cw::NestTableProps:
+        m_tables.nestedDefinition();
         return true;
     case Cw::Trowd:
         m_tables.rowDefinition();
+        m_cellQuestions = cellQuestions;
         return true;
     case Cw::Cellx:
         m_tables.cellBoundary(t.param);
+        m_cellQuestions = cellQuestions;
         return true;
     case Cw::PageLayout: {
         const QByteArray name(t.text.data(), qsizetype(t.text.size()));
@@ -1099,17 +1117,69 @@ QString &Reader::textTarget()
     return m_out.run(c);
 }
 
-void Reader::endCell()
+void Reader::endCell(int level)
 {
     if (g().dest != DestKind::None)
         return;
-    if (!m_tables.active() && (!g().p.intbl || m_tables.full())) {
+    // A cell end after a row definition makes its paragraph a cell, \intbl
+    // or not.
+    if (!g().p.intbl && m_cellQuestions > 0 && g().p.itap <= 1)
+        g().p.intbl = true;
+    if ((!g().p.intbl && !m_tables.active()) || !m_tables.endCell(level, g().p)) {
+        if (m_tables.full() && g().p.intbl)
+            m_losses |= m_tables.fullLoss();
         appendChar(u'\t');
         return;
     }
-    m_tables.endCell(g().p.intbl, g().p);
+    m_paraAsked = false;
     listItem(g().p);
     m_paraNumbering.reset();
+}
+
+// The nesting level of the current paragraph's table, 0 outside tables.
+int Reader::tableDepth()
+{
+    const ParaProps &p = g().p;
+    if (!p.intbl && p.itap < 2)
+        return 0;
+    if (p.itap > maxNesting) {
+        m_losses |= Loss::NestedTables;
+        return maxNesting;
+    }
+    return qMax(1, p.itap);
+}
+
+void Reader::prepareContent(bool paragraphEnds)
+{
+    if (m_cellQuestions > 0 && !m_paraAsked && !paragraphEnds && !g().p.intbl && g().dest == DestKind::None) {
+        m_paraAsked = true;
+        if (cellEndsParagraph()) {
+            g().p.intbl = true;
+            m_cellQuestions = cellQuestions;
+        } else {
+            --m_cellQuestions;
+        }
+    }
+    m_tables.prepare(tableDepth());
+}
+
+// Whether the paragraph being read is a cell although it lacks \intbl: a
+// cell end (or a late \intbl) comes before its paragraph mark.
+bool Reader::cellEndsParagraph() const
+{
+    RtfTokenizer ahead = m_tok;
+    for (int n = 0; n < 100000; ++n) {
+        const RtfTokenizer::Token t = ahead.next();
+        if (t.kind == RtfTokenizer::Kind::End)
+            return false;
+        if (t.kind != RtfTokenizer::Kind::Word)
+            continue;
+        if (t.text == "cell" || t.text == "intbl")
+            return true;
+        if (t.text == "par" || t.text == "row" || t.text == "trowd" || t.text == "sect" || t.text == "page")
+            return false;
+    }
+    return false;
 }
 
 // A paragraph with \ls becomes an item of its list, without the number
@@ -1174,28 +1244,97 @@ void Reader::listItem(const ParaProps &p)
         it = m_lists.erase(it);
 }
 
-// The \cell words from here to the next \row (or \trowd, or the end),
-// counted up to one more than a table may have columns.
-int Reader::cellsAhead() const
+// Looks ahead to the end of the current row of a nesting level: its cell
+// ends, counted up to one more than a table may have columns (\cell up to
+// \row for the outermost tables, nested rows' definitions skipped;
+// \nestcell of paragraphs of that level up to their \nestrow for nested
+// ones), and the boundaries of a definition between its last cell and its
+// end. A definition followed by a cell is the next row's: the look ends.
+RowAhead Reader::rowAhead(int level) const
 {
     RtfTokenizer ahead = m_tok;
-    int cells = 0;
+    RowAhead row;
+    bool inDefinition = false;
+    int depth = 0;
+    int skipBelow = -1;  // inside {\*\nesttableprops ...}: skipped until the group ends
+    int itap = m_stack.empty() ? 1 : m_stack.back().p.itap;
+    auto done = [&] {
+        if (!inDefinition)
+            row.cellx.clear();
+        return row;
+    };
     for (;;) {
         const RtfTokenizer::Token t = ahead.next();
-        if (t.kind == RtfTokenizer::Kind::End)
-            return cells;
-        if (t.kind != RtfTokenizer::Kind::Word)
+        switch (t.kind) {
+        case RtfTokenizer::Kind::End:
+            return done();
+        case RtfTokenizer::Kind::GroupOpen:
+            ++depth;
             continue;
-        if (t.text == "cell") {
-            if (++cells > maxColumns)
-                return cells;
-        } else if (t.text == "row" || t.text == "trowd") {
-            return cells;
+        case RtfTokenizer::Kind::GroupClose:
+            if (--depth < skipBelow)
+                skipBelow = -1;
+            continue;
+        case RtfTokenizer::Kind::Word:
+            break;
+        default:
+            continue;
+        }
+        if (skipBelow >= 0)
+            continue;
+        const std::string_view w = t.text;
+        if (level > 1 && w == "pard") {
+            itap = 1;
+            continue;
+        }
+        if (level > 1 && w == "itap") {
+            itap = qMax(0, t.param);
+            continue;
+        }
+        // A deeper table's definitions are not the row's.
+        const bool ownLevel = level == 1 || qMin(itap, maxNesting) == level;
+        if (w == "trowd" && ownLevel) {
+            inDefinition = true;
+            row.cellx.clear();
+            continue;
+        }
+        if (w == "cellx" && ownLevel) {
+            if (inDefinition && row.cellx.size() < std::size_t(maxColumns))
+                row.cellx.push_back(t.param);
+            continue;
+        }
+        if (level == 1) {
+            if (w == "cell") {
+                if (inDefinition) {
+                    inDefinition = false;
+                    return done();
+                }
+                if (++row.cells > maxColumns)
+                    return done();
+            } else if (w == "row") {
+                return done();
+            } else if (w == "nesttableprops") {
+                skipBelow = depth;
+            }
+            continue;
+        }
+        if (w == "nestcell" && ownLevel) {
+            if (inDefinition) {
+                inDefinition = false;
+                return done();
+            }
+            if (++row.cells > maxColumns)
+                return done();
+        } else if (w == "nestrow" && ownLevel) {
+            return done();
+        } else if (w == "cell" || w == "row") {
+            inDefinition = false;
+            return done();
         }
     }
 }
 
-void Reader::endRow()
+void Reader::endRow(int level)
 {
     if (!m_tables.active()) {
         if (m_tables.full() && g().p.intbl) {
@@ -1205,7 +1344,8 @@ void Reader::endRow()
         }
         return;
     }
-    m_tables.endRow();
+    m_tables.endRow(level);
+    m_paraAsked = false;
 }
 
 void Reader::paragraphBreak()
@@ -1223,18 +1363,25 @@ void Reader::paragraphBreak()
         return;
     }
     ++m_paragraphs;
-    prepareContent();
+    prepareContent(true);
     m_out.flush();
     QTextCursor &cursor = m_out.cursor();
     cursor.setBlockFormat(paragraphFormat(grp.p));
     listItem(grp.p);
     // An empty paragraph keeps the formatting of its mark, which gives the
-    // blank line its height.
-    if (cursor.block().length() == 1)
-        cursor.setBlockCharFormat(m_out.charFormat(grp.c));
+    // blank line its height. The first paragraph of a table cell shares its
+    // character format with the cell (borders, spans): merged into it.
+    if (cursor.block().length() == 1) {
+        const QTextTable *table = cursor.currentTable();
+        if (table && table->cellAt(cursor.position()).firstPosition() == cursor.position())
+            cursor.mergeBlockCharFormat(m_out.charFormat(grp.c));
+        else
+            cursor.setBlockCharFormat(m_out.charFormat(grp.c));
+    }
     cursor.insertBlock(QTextBlockFormat(), m_out.charFormat(grp.c));
     m_paraHasContent = false;
     m_paraHasMarker = false;
+    m_paraAsked = false;
     m_paraNumbering.reset();
 }
 

@@ -1,8 +1,10 @@
 #include "RtfWriter.h"
 
+#include "RtfBorders.h"
 #include "RtfKept.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -394,15 +396,27 @@ QByteArray Writer::run()
     return result;
 }
 
+namespace {
+
+// The empty paragraph that the reader had to leave before a table at the
+// start of the document or of a cell (which begins at `start`): the file
+// had none.
+bool placeBeforeTable(const QTextBlock &b, int start, QTextFrame *next)
+{
+    return b.position() == start && b.length() == 1 && b.blockFormat().boolProperty(TablePlace)
+        && qobject_cast<QTextTable *>(next);
+}
+
+} // namespace
+
 void Writer::frame(QTextFrame *f)
 {
     QTextBlock pendingBlock;
     for (QTextFrame::iterator it = f->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
-            if (pendingBlock.isValid()) {
+            if (pendingBlock.isValid() && !placeBeforeTable(pendingBlock, f->firstPosition(), child))
                 block(pendingBlock, false);
-                pendingBlock = QTextBlock();
-            }
+            pendingBlock = QTextBlock();
             if (auto *t = qobject_cast<QTextTable *>(child))
                 table(t);
             else
@@ -526,18 +540,18 @@ void Writer::cellBorder(const char *side, const QTextTableCellFormat &cell, cons
     if (!(width > 0) || style == QTextFrameFormat::BorderStyle_None)
         return;
     m_out.word(side);
-    switch (QTextFrameFormat::BorderStyle(style)) {
-    case QTextFrameFormat::BorderStyle_Dotted: m_out.word("brdrdot"); break;
-    case QTextFrameFormat::BorderStyle_Dashed: m_out.word("brdrdash"); break;
-    case QTextFrameFormat::BorderStyle_Double: m_out.word("brdrdb"); break;
-    case QTextFrameFormat::BorderStyle_DotDash: m_out.word("brdrdashd"); break;
-    case QTextFrameFormat::BorderStyle_DotDotDash: m_out.word("brdrdashdd"); break;
-    case QTextFrameFormat::BorderStyle_Groove: m_out.word("brdrengrave"); break;
-    case QTextFrameFormat::BorderStyle_Ridge: m_out.word("brdremboss"); break;
-    case QTextFrameFormat::BorderStyle_Inset: m_out.word("brdrinset"); break;
-    case QTextFrameFormat::BorderStyle_Outset: m_out.word("brdroutset"); break;
-    default: m_out.word("brdrs"); break;
-    }
+    // The file's own word where the editor draws it as the nearest line.
+    static constexpr QTextFormat::Property order[] = {QTextFormat::TableCellTopBorderStyle,
+                                                      QTextFormat::TableCellLeftBorderStyle,
+                                                      QTextFormat::TableCellBottomBorderStyle,
+                                                      QTextFormat::TableCellRightBorderStyle};
+    const QStringList kept = cell.property(CellBorderWords).toStringList();
+    const auto at = std::find(std::begin(order), std::end(order), styleProperty);
+    const QByteArray keptWord = kept.value(int(at - std::begin(order))).toLatin1();
+    if (!keptWord.isEmpty() && borderStyleOfWord(std::string_view(keptWord.constData(), std::size_t(keptWord.size()))) == style)
+        m_out.word(keptWord.constData());
+    else
+        m_out.word(borderWordOfStyle(style));
     m_out.word("brdrw", qBound(1, twips(width), 255));
     if (colour.isValid())
         m_out.word("brdrcf", colourNumber(colour));
@@ -549,7 +563,7 @@ void Writer::cellContent(const QTextTableCell &cell)
     QTextBlock pending;
     for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
-            if (pending.isValid())
+            if (pending.isValid() && !placeBeforeTable(pending, cell.firstPosition(), child))
                 block(pending, false);
             pending = QTextBlock();
             if (auto *inner = qobject_cast<QTextTable *>(child))

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -34,7 +35,8 @@ QLabel *neuesLabel(const QString &name, const QString &text, const QRect &lage, 
 } // namespace
 
 // A fixed dialog frame with a title and a close box; the window asks for no
-// minimise or maximise button (some window managers draw them all the same).
+// minimise or maximise button (some window managers, openbox among them,
+// draw them on every dialog all the same).
 TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
@@ -130,8 +132,17 @@ void TAboutBox::changeEvent(QEvent *event)
 
 void TAboutBox::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         zentriereAufBildschirm();
+        // Window managers minimise a window together with the window it is
+        // transient for (openbox minimises the main window along with the
+        // box). The box is transient for the program as a whole instead:
+        // the window manager still keeps it above the program's windows, and
+        // a minimise it carries out takes only the box, which comes straight
+        // back (changeEvent). The main window never disappears.
+        if (QWindow *fenster = windowHandle())
+            fenster->setTransientParent(nullptr);
+    }
     QDialog::showEvent(event);
 }
 

@@ -10,7 +10,6 @@
 #include "Suche.h"
 #include "Fehler.h"
 #include "Fehlertext.h"
-#include "FokusZurueck.h"
 #include "QtDialoge.h"
 #include "RichEdit.h"
 #include "Seiten.h"
@@ -29,8 +28,7 @@
 
 THauptfenster::THauptfenster(const QStringList &argumente, std::unique_ptr<Dialoge> dialoge, QWidget *parent)
     : QMainWindow(parent)
-    , m_dialoge(std::make_unique<FokusZurueckDialoge>(dialoge ? std::move(dialoge) : std::make_unique<QtDialoge>(this),
-                                                      [this] { fokusZumEditor(); }))
+    , m_dialoge(dialoge ? std::move(dialoge) : std::make_unique<QtDialoge>(this))
 {
     setObjectName(QStringLiteral("Hauptfenster"));
     setWindowTitle(Titel);
@@ -149,19 +147,36 @@ RichEdit *THauptfenster::Editor() const
 
 void THauptfenster::fokusZumEditor()
 {
+    if (!m_seiten)
+        return;
     const int index = m_seiten->aktuellerIndex();
     if (!m_seiten->hatDokument(index))
         return;
-    RichEdit *editor = m_seiten->editor(index);
-    editor->setFocus();
-    // An editor whose view was just rebuilt (a save that switched the page's
-    // kind) shows the new view only in the next round of the event loop, and
-    // a hidden widget cannot take the focus: it is given again then.
-    QTimer::singleShot(0, editor, [this, editor] {
-        const int jetzt = m_seiten->aktuellerIndex();
-        if (m_seiten->hatDokument(jetzt) && m_seiten->editor(jetzt) == editor)
-            editor->setFocus();
-    });
+    m_seiten->editor(index)->setFocus();
+}
+
+bool THauptfenster::event(QEvent *event)
+{
+    // Every dialog of the window (message boxes, file, font and print
+    // dialogs, the about box, the find dialog) is made as a child of it: the
+    // window watches each, to take the keys back when it closes.
+    if (event->type() == QEvent::ChildAdded) {
+        QObject *kind = static_cast<QChildEvent *>(event)->child();
+        if (kind->isWidgetType())
+            kind->installEventFilter(this);
+    }
+    return QMainWindow::event(event);
+}
+
+bool THauptfenster::eventFilter(QObject *beobachtet, QEvent *event)
+{
+    // A dialog closed (not hidden by the window manager along with the main
+    // window): the current page's editor takes the keys again, so what the
+    // user types next lands in the text and not on the tab strip or nowhere.
+    if (event->type() == QEvent::Hide && !event->spontaneous() && beobachtet->isWidgetType()
+        && static_cast<QWidget *>(beobachtet)->isWindow())
+        fokusZumEditor();
+    return QMainWindow::eventFilter(beobachtet, event);
 }
 
 void THauptfenster::setzeSchrift(RichEdit *editor)
@@ -213,8 +228,6 @@ void THauptfenster::Offnen(const QString &pfad)
     // A loaded file changed the text: the panels show the page as loaded.
     if (!pfad.isEmpty())
         Statusupdate();
-    // Keys typed next go into the new page.
-    fokusZumEditor();
 }
 
 void THauptfenster::Statusupdate()
@@ -299,32 +312,21 @@ void THauptfenster::HMOeffnenClick()
 
 void THauptfenster::HMSchliessenClick()
 {
-    // The page that becomes current takes the keys next.
-    FokusZurueck danach([this] { fokusZumEditor(); });
     m_dateibefehle->schliessen();
 }
 
 void THauptfenster::HMSpeichernClick()
 {
-    // A save may switch the page's kind, which rebuilds its editor: the
-    // page keeps the keys all the same.
-    FokusZurueck danach([this] { fokusZumEditor(); });
     m_dateibefehle->speichern();
 }
 
 void THauptfenster::HMSpeichernalsClick()
 {
-    // A save may switch the page's kind, which rebuilds its editor: the
-    // page keeps the keys all the same.
-    FokusZurueck danach([this] { fokusZumEditor(); });
     m_dateibefehle->speichernAls();
 }
 
 void THauptfenster::HMSpeichernAlleClick()
 {
-    // A save may switch the page's kind, which rebuilds its editor: the
-    // page keeps the keys all the same.
-    FokusZurueck danach([this] { fokusZumEditor(); });
     m_dateibefehle->speichernAlle();
 }
 
@@ -335,13 +337,11 @@ void THauptfenster::HMBeendenClick()
 
 void THauptfenster::HMSystemClick()
 {
-    FokusZurueck danach([this] { fokusZumEditor(); });
     m_dateibefehle->systemdateien();
 }
 
 void THauptfenster::Info1Click()
 {
-    FokusZurueck danach([this] { fokusZumEditor(); });
     zeigeAboutBox(this);
 }
 

@@ -96,6 +96,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *beobachtet, QEvent *event) override;
 
 private:
     void baueOberflaeche();
@@ -103,7 +105,8 @@ private:
     void baueSymbolleiste();
     void FormCreate(const QStringList &argumente);
     void verbindeEditor(RichEdit *editor);
-    // Gives the keyboard focus to the current page's editor, if there is one.
+    // Gives the keyboard focus to the current page's editor, if there is one
+    // (when one of the window's dialogs closes).
     void fokusZumEditor();
     // F10: the menu bar takes the keys, as after a tap of Alt.
     void aktiviereMenueleiste();

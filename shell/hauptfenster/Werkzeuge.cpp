@@ -5,7 +5,6 @@
 #include "Dokument.h"
 #include "Druckauftrag.h"
 #include "Einstellungen.h"
-#include "FokusZurueck.h"
 #include "Regional.h"
 #include "RichEdit.h"
 #include "Schrift.h"
@@ -39,12 +38,10 @@ void THauptfenster::HMZeitClick()
 
 void THauptfenster::HMDruckenClick()
 {
-    FokusZurueck danach([this] { fokusZumEditor(); });
     m_druck->drucken(*Editor()->documentCopy(), m_seiten->aktuellesDokument().dateiname());
 }
 
 void THauptfenster::HMDruckereinrichtungClick()
 {
-    FokusZurueck danach([this] { fokusZumEditor(); });
     m_druck->druckerEinrichten();
 }

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -136,6 +137,22 @@ const QList<Befehl> &befehle()
              QCOMPARE(l.f().seiten().Dateinamen(), QStringList{Seiten::Unbenannt});
          },
          {}},
+        // The second page closed (asked, answered "Ja"): the first page is
+        // current again and takes the keys.
+        {"Schließen, zweite Seite", "HMSchliessen", nullptr, QKeySequence(Qt::CTRL | Qt::Key_L), "SchliessenKnopf",
+         Fokus::Editor,
+         [](Lage &l) {
+             l.f().findChild<QAction *>(QStringLiteral("HMNeu"))->trigger();
+             QCOMPARE(l.f().kartei()->count(), 2);
+             QTRY_COMPARE(QApplication::focusWidget(), l.e()->focusTarget());
+             l.d().antworte(Knopf::Ja);
+             l.d().antworte(Knopf::Ja);
+         },
+         [](Lage &l) {
+             QCOMPARE(l.f().kartei()->count(), 1);
+             QCOMPARE(l.e()->text(), anfangsText);
+         },
+         {}},
         {"Speichern", "HMSpeichern", nullptr, QKeySequence(Qt::CTRL | Qt::Key_S), "SPeichernKnopf", Fokus::Editor,
          [](Lage &l) { l.e()->replaceSelection(QStringLiteral("Neu ")); },
          [](Lage &l) {
@@ -167,15 +184,29 @@ const QList<Befehl> &befehle()
              QVERIFY(dateiInhalt(l.datei).contains("Neu "));
          },
          {}},
-        // The real print dialog: it offers no page range and no selection.
+        // The real print dialog: with its settings shown (Qt folds them
+        // away at first), it offers no page range, no selection and no page
+        // set; Qt's CUPS support would show them all.
         {"Drucken", "HMDrucken", nullptr, QKeySequence(Qt::CTRL | Qt::Key_D), "Druckenknopf", Fokus::Editor, nichts,
          nichts,
          [](QWidget *dialog) {
              QCOMPARE(dialog->objectName(), QStringLiteral("PrintDialog"));
-             for (const char *name : {"printRange", "printSelection", "printCurrentPage", "from", "to"}) {
-                 for (QWidget *w : dialog->findChildren<QWidget *>(QString::fromLatin1(name)))
+             QPushButton *einstellungen = nullptr;
+             for (QPushButton *knopf : dialog->findChildren<QPushButton *>())
+                 if (knopf->text().endsWith(QStringLiteral(">>")))
+                     einstellungen = knopf;
+             QVERIFY(einstellungen);
+             einstellungen->click();
+             QVERIFY(!einstellungen->text().endsWith(QStringLiteral(">>")));
+             int gefunden = 0;
+             for (const char *name : {"printRange", "pagesRadioButton", "printSelection", "printCurrentPage", "from",
+                                      "to", "pagesLineEdit", "pageSetCombo"}) {
+                 for (QWidget *w : dialog->findChildren<QWidget *>(QString::fromLatin1(name))) {
+                     ++gefunden;
                      QVERIFY2(!w->isVisible() || !w->isEnabled(), name);
+                 }
              }
+             QVERIFY(gefunden > 0);
              dialog->close();
          }},
         {"Druckereinrichtung", "HMDruckereinrichtung", nullptr, {}, nullptr, Fokus::Editor, nichts, nichts,

@@ -88,6 +88,11 @@ void menue(THauptfenster *f, const char *name)
     a->trigger();
 }
 
+void menue(const Testfenster &f, const char *name)
+{
+    menue(f.fenster.get(), name);
+}
+
 } // namespace
 
 class TestDateibefehle : public QObject
@@ -153,7 +158,7 @@ void TestDateibefehle::oeffnenBindetSeite()
     schreib(pfad(name), inhalt);
     Testfenster f;
     f.dialoge->oeffnenAntworten.append(pfad(name));
-    f->HMOeffnenClick();
+    menue(f, "HMOeffnen");
     QCOMPARE(f->kartei()->count(), 2);
     QCOMPARE(f->kartei()->currentIndex(), 1);
     QCOMPARE(f->seiten().Dateinamen().at(1), pfad(name));
@@ -163,7 +168,7 @@ void TestDateibefehle::oeffnenBindetSeite()
     QVERIFY(!f->Editor()->isModified());
     QVERIFY(f.dialoge->gefragt.isEmpty());
     // The dialog opens with the name chosen last.
-    f->HMOeffnenClick();
+    menue(f, "HMOeffnen");
     QCOMPARE(f.dialoge->oeffnenStart, (QStringList{QString(), pfad(name)}));
     QCOMPARE(f->kartei()->count(), 2);
 }
@@ -178,7 +183,7 @@ void TestDateibefehle::nichtVorhandeneDateiWarntUndBleibtGebunden()
     QVERIFY(!f->Editor()->isModified());
     // Saving that page creates the file, without a dialog.
     f->Editor()->replaceSelection("erste Zeile");
-    f->HMSpeichernClick();
+    menue(f, "HMSpeichern");
     QCOMPARE(lies(pfad("neu.txt")), QByteArray("erste Zeile"));
     QVERIFY(f.dialoge->speichernStart.isEmpty());
 }
@@ -202,7 +207,7 @@ void TestDateibefehle::unveraendertGespeichertGleicheBytes()
     Testfenster f({kopie});
     QVERIFY(f.dialoge->gefragt.isEmpty());
     // Save writes even an unmodified page; the bytes must be the same.
-    f->HMSpeichernClick();
+    menue(f, "HMSpeichern");
     QVERIFY2(f.dialoge->fehler.isEmpty(), qPrintable(f.dialoge->fehler.join(" | ")));
     QCOMPARE(lies(kopie), vorher);
 }
@@ -220,14 +225,14 @@ void TestDateibefehle::gemischteZeilenendenBleibenBeimBearbeiten()
     e->replaceSelection("!");      // "eins!" keeps its CR LF
     e->setSelStart(e->textLength());
     e->replaceSelection("neu");    // a line added at the end: no break after it
-    f->HMSpeichernClick();
+    menue(f, "HMSpeichern");
     QCOMPARE(lies(pfad("gemischt.txt")), QByteArray("eins!\r\nzwei\nDrei\rvier\r\nneu"));
     // Windows-1252 with CR LF: a new line takes the file's first line end.
     schreib(pfad("ansi.txt"), "Gr\xfc\xdf" "e\r\nZeile\r\n");
     Testfenster g({pfad("ansi.txt")});
     g->Editor()->setSelStart(g->Editor()->textLength());
     g->Editor()->replaceSelection(QStringLiteral("Ä€\n"));
-    g->HMSpeichernClick();
+    menue(g, "HMSpeichern");
     QCOMPARE(lies(pfad("ansi.txt")), QByteArray("Gr\xfc\xdf" "e\r\nZeile\r\n\xc4\x80\r\n"));
 }
 
@@ -239,7 +244,7 @@ void TestDateibefehle::nichtKodierbaresZeichenFragtNachUtf8()
         f->Editor()->setSelStart(0);
         f->Editor()->replaceSelection(QStringLiteral("Ω "));
         f.dialoge->antworte(ja ? Knopf::Ja : Knopf::Nein);
-        f->befehl([&] { f->HMSpeichernClick(); });
+        menue(f, "HMSpeichern");
         QCOMPARE(f.dialoge->gefragt.size(), 1);
         QVERIFY(f.dialoge->gefragt.first().text.contains(QStringLiteral("„Ω“")));
         QVERIFY(f.dialoge->gefragt.first().text.contains(QStringLiteral("UTF-8")));
@@ -250,7 +255,7 @@ void TestDateibefehle::nichtKodierbaresZeichenFragtNachUtf8()
             // Close stops there too, as after a failed save.
             f.dialoge->antworte(Knopf::Ja);
             f.dialoge->antworte(Knopf::Nein);
-            f->befehl([&] { f->HMSchliessenClick(); });
+            menue(f, "HMSchliessen");
             QCOMPARE(f->kartei()->count(), 1);
             QCOMPARE(f.dialoge->gefragt.size(), 3);
         } else {
@@ -268,7 +273,7 @@ void TestDateibefehle::rtfBleibtBeimSpeichernRtf()
     QVERIFY(!e->isPlainText());
     e->setSelStart(0);
     e->replaceSelection("Ja: ");
-    f->HMSpeichernClick();
+    menue(f, "HMSpeichern");
     QVERIFY(f.dialoge->fehler.isEmpty());
     const QByteArray geschrieben = lies(pfad("brief.rtf"));
     QVERIFY(geschrieben.startsWith("{\\rtf1"));
@@ -292,7 +297,7 @@ void TestDateibefehle::formatierungGehtNurNachFrageVerloren()
         f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("format.txt"), 2});
         f.dialoge->antworte(ja ? Knopf::Ja : Knopf::Nein);
         QFile::remove(pfad("format.txt"));
-        f->befehl([&] { f->HMSpeichernalsClick(); });
+        menue(f, "HMSpeichernals");
         QCOMPARE(f.dialoge->gefragt.size(), 1);
         QVERIFY(f.dialoge->gefragt.first().text.contains(QStringLiteral("Formatierung")));
         QCOMPARE(QFile::exists(pfad("format.txt")), ja);
@@ -310,19 +315,19 @@ void TestDateibefehle::rtfVerlusteWerdenVorDemUeberschreibenGenannt()
     Testfenster f({pfad("umbruch.rtf")});
     f->Editor()->replaceSelection("+");
     f.dialoge->antworte(Knopf::Nein);
-    f->befehl([&] { f->HMSpeichernClick(); });
+    menue(f, "HMSpeichern");
     QCOMPARE(f.dialoge->gefragt.size(), 1);
     QVERIFY2(f.dialoge->gefragt.first().text.contains(QStringLiteral("Trotzdem speichern?")),
              qPrintable(f.dialoge->gefragt.first().text));
     QCOMPARE(lies(pfad("umbruch.rtf")), original);
     QVERIFY(f->Editor()->isModified());
     f.dialoge->antworte(Knopf::Ja);
-    f->befehl([&] { f->HMSpeichernClick(); });
+    menue(f, "HMSpeichern");
     QVERIFY(lies(pfad("umbruch.rtf")).contains("+"));
     QVERIFY(lies(pfad("umbruch.rtf")).contains("zwei"));
     // What is in the file now is all the page holds: no more question.
     f->Editor()->replaceSelection("+");
-    f->HMSpeichernClick();
+    menue(f, "HMSpeichern");
     QCOMPARE(f.dialoge->gefragt.size(), 2);
     QVERIFY(f.dialoge->fehler.isEmpty());
 }
@@ -369,7 +374,7 @@ void TestDateibefehle::speichernUnterHaengtErweiterungAn()
     Testfenster f;
     f->Editor()->replaceSelection("Inhalt");
     f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("su/" + name), filter});
-    f->HMSpeichernClick();   // untitled: goes to Save As
+    menue(f, "HMSpeichern");   // untitled: goes to Save As
     QCOMPARE(f.dialoge->speichernStart.size(), 1);
     QCOMPARE(f->kartei()->tabText(0), datei);
     QCOMPARE(f->seiten().Dateinamen().first(), pfad("su/" + datei));
@@ -383,9 +388,9 @@ void TestDateibefehle::speichernUnterHaengtErweiterungAn()
     // The next Save writes to the same file without a dialog; the next Save
     // As starts with the name and filter chosen last.
     f->Editor()->replaceSelection("!");
-    f->HMSpeichernClick();
+    menue(f, "HMSpeichern");
     QCOMPARE(f.dialoge->speichernStart.size(), 1);
-    f->HMSpeichernalsClick();
+    menue(f, "HMSpeichernals");
     QCOMPARE(f.dialoge->speichernStart.last().name, pfad("su/" + name));
     QCOMPARE(f.dialoge->speichernStart.last().filter, filter);
 }
@@ -398,7 +403,7 @@ void TestDateibefehle::unbenanntIstSeiteOhneDatei()
     QCOMPARE(f->kartei()->tabText(0), QStringLiteral("Unbenannt"));
     f->Editor()->setSelStart(3);
     f->Editor()->replaceSelection(" neu");
-    f->HMSpeichernClick();
+    menue(f, "HMSpeichern");
     QVERIFY(f.dialoge->speichernStart.isEmpty());
     QCOMPARE(lies(pfad("Unbenannt")), QByteArray("alt neu"));
 }
@@ -408,7 +413,7 @@ void TestDateibefehle::fehlgeschlagenesSpeichernLaesstAllesStehen()
     Testfenster f;
     f->Editor()->replaceSelection("wichtig");
     f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("gibtsnicht/x.txt"), 1});
-    f->befehl([&] { f->HMSpeichernClick(); });
+    menue(f, "HMSpeichern");
     QCOMPARE(f.dialoge->fehler, QStringList{QStringLiteral("Der Ordner „%1“ existiert nicht.\nBitte einen vorhandenen Ordner wählen.").arg(pfad("gibtsnicht"))});
     QCOMPARE(f->kartei()->tabText(0), QStringLiteral("Unbenannt"));
     QVERIFY(f->Editor()->isModified());
@@ -421,12 +426,13 @@ void TestDateibefehle::speichernAlleNurGeaenderte()
     schreib(pfad("a.txt"), "a");
     schreib(pfad("b.txt"), "b");
     Testfenster f({pfad("a.txt")});
-    f->Offnen(pfad("b.txt"));
-    f->HMNeuClick();                    // untitled, unmodified: not asked
+    f.dialoge->oeffnenAntworten.append(pfad("b.txt"));
+    menue(f, "HMOeffnen");
+    menue(f, "HMNeu");                    // untitled, unmodified: not asked
     f->seiten().editor(1)->setSelStart(1);
     f->seiten().editor(1)->replaceSelection("2");
     QFile::remove(pfad("a.txt"));       // an unmodified page is not rewritten
-    f->HMSpeichernAlleClick();
+    menue(f, "HMSpeichernAlle");
     QVERIFY(!QFile::exists(pfad("a.txt")));
     QCOMPARE(lies(pfad("b.txt")), QByteArray("b2"));
     QVERIFY(f.dialoge->speichernStart.isEmpty());
@@ -458,7 +464,7 @@ void TestDateibefehle::schliessenFragen()
     QFETCH(bool, geschlossen);
     Testfenster f;
     for (int i = 0; i < 3; ++i)
-        f->HMNeuClick();
+        menue(f, "HMNeu");
     f->kartei()->setCurrentIndex(1);
     RichEdit *e = f->Editor();
     e->replaceSelection("Text");
@@ -466,7 +472,7 @@ void TestDateibefehle::schliessenFragen()
         f.dialoge->antworte(Knopf(a));
     if (speichernGelingt)
         f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("geschlossen.txt"), 1});
-    f->HMSchliessenClick();
+    menue(f, "HMSchliessen");
     QCOMPARE(fragen(*f.dialoge), erwarteteFragen);
     QCOMPARE(f->kartei()->count(), geschlossen ? 3 : 4);
     if (geschlossen) {
@@ -485,14 +491,14 @@ void TestDateibefehle::letzteSeiteSchliessen()
     Testfenster f;
     f->show();
     f.dialoge->antworte(Knopf::Nein);
-    f->HMSchliessenClick();
+    menue(f, "HMSchliessen");
     QCOMPARE(fragen(*f.dialoge), QStringList{frageBeenden});
     QCOMPARE(f->kartei()->count(), 1);
     QCOMPARE(f->seiten().Editornamen(), QStringList{"Editor1"});
     QCOMPARE(f->seiten().Dateinamen(), QStringList{"Unbenannt"});
     QVERIFY(f->isVisible());
     f.dialoge->antworte(Knopf::Ja);
-    f->HMSchliessenClick();
+    menue(f, "HMSchliessen");
     QVERIFY(!f->isVisible());
     QVERIFY(f.dialoge->fehler.isEmpty());
 }
@@ -501,15 +507,15 @@ void TestDateibefehle::beendenFragtJedeGeaenderteSeite()
 {
     Testfenster f;
     f->show();
-    f->HMNeuClick();
-    f->HMNeuClick();
+    menue(f, "HMNeu");
+    menue(f, "HMNeu");
     f->seiten().editor(0)->replaceSelection("eins");
     f->seiten().editor(2)->replaceSelection("drei");
     f->kartei()->setCurrentIndex(1);
     f.dialoge->antworte(Knopf::Nein);
     f.dialoge->antworte(Knopf::Ja);
     f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("drei.txt"), 1});
-    f->HMBeendenClick();
+    menue(f, "HMBeenden");
     QCOMPARE(fragen(*f.dialoge), (QStringList{frageQuit, frageQuit}));
     QCOMPARE(f.dialoge->gefragt.first().art, MeldungsArt::Bestaetigung);
     QCOMPARE(lies(pfad("drei.txt")), QByteArray("drei"));
@@ -548,7 +554,7 @@ void TestDateibefehle::systemdateienUeberLaufwerk()
     schreib(pfad("c/WINDOWS/win.ini"), "[windows]\r\n");
     qputenv("PAGOLIN_DRIVE_C", pfad("c").toLocal8Bit());
     Testfenster f;
-    f->HMSystemClick();
+    menue(f, "HMSystem");
     qunsetenv("PAGOLIN_DRIVE_C");
     QCOMPARE(f->kartei()->count(), 3);
     QCOMPARE(f->seiten().Dateinamen(), (QStringList{"Unbenannt", "C:\\Config.sys", "C:\\Windows\\Win.ini"}));
@@ -584,7 +590,7 @@ void TestDateibefehle::speichernAlsBindetNurGeschriebeneDatei()
     for (int a : antworten)
         f.dialoge->antworte(Knopf(a));
     f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad(name), 1});
-    menue(f.fenster.get(), "HMSpeichernals");
+    menue(f, "HMSpeichernals");
     QVERIFY(!QFile::exists(pfad(name)));
     QCOMPARE(f.dialoge->fehler, fehler.isEmpty() ? QStringList() : QStringList{fehler.arg(pfad("fehlt"))});
     QCOMPARE(f->kartei()->tabText(0), QStringLiteral("alt.rtf"));
@@ -592,7 +598,7 @@ void TestDateibefehle::speichernAlsBindetNurGeschriebeneDatei()
     QVERIFY(!f->Editor()->isPlainText());
     QVERIFY(f->Editor()->isModified());
     // Save still writes the old file.
-    menue(f.fenster.get(), "HMSpeichern");
+    menue(f, "HMSpeichern");
     const QByteArray gespeichert = lies(pfad("alt.rtf"));
     QVERIFY(gespeichert.startsWith("{\\rtf1"));
     QVERIFY(gespeichert.contains(" x"));
@@ -630,7 +636,7 @@ void TestDateibefehle::vonAussenGeaendertFragtVorDemSpeichern()
     f.dialoge->antworte(Knopf(antwort));
     if (befehl == QLatin1String("HMSpeichernals"))
         f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("geteilt.txt"), 1});
-    menue(f.fenster.get(), befehl.toLatin1().constData());
+    menue(f, befehl.toLatin1().constData());
 
     const auto frage = std::find_if(f.dialoge->gefragt.cbegin(), f.dialoge->gefragt.cend(),
                                     [](const auto &g) { return g.text == frageUeberschreiben("geteilt.txt"); });
@@ -654,7 +660,7 @@ void TestDateibefehle::vonAussenGeaendertFragtVorDemSpeichern()
     if (geschrieben) {
         const qsizetype vorher = f.dialoge->gefragt.size();
         f->Editor()->replaceSelection("!");
-        menue(f.fenster.get(), "HMSpeichern");
+        menue(f, "HMSpeichern");
         QCOMPARE(f.dialoge->gefragt.size(), vorher);
         QCOMPARE(lies(pfad("geteilt.txt")), QByteArray("mein !alt\n"));
     }
@@ -665,7 +671,8 @@ void TestDateibefehle::vonAussenGeaendertBietetNeuLadenAn()
     schreib(pfad("a.txt"), "a1\n");
     schreib(pfad("b.txt"), "b1\n");
     Testfenster f({pfad("a.txt")});
-    f->Offnen(pfad("b.txt"));
+    f.dialoge->oeffnenAntworten.append(pfad("b.txt"));
+    menue(f, "HMOeffnen");
     QTest::qWait(20);
     schreibVonAussen(pfad("a.txt"), "a2\n");
     schreibVonAussen(pfad("b.txt"), "b2 von aussen\n");
@@ -695,7 +702,7 @@ void TestDateibefehle::vonAussenGeaendertBietetNeuLadenAn()
     // Reloaded, the page saves without a question and keeps the file's CR LF.
     f->Editor()->setSelStart(0);
     f->Editor()->replaceSelection("+");
-    menue(f.fenster.get(), "HMSpeichern");
+    menue(f, "HMSpeichern");
     QCOMPARE(lies(pfad("a.txt")), QByteArray("+a3 neu\r\n"));
     QCOMPARE(fragen(*f.dialoge).count(frageUeberschreiben("a.txt")), 0);
 
@@ -713,7 +720,7 @@ void TestDateibefehle::geloeschteDateiWirdEinmalGemeldet()
 {
     schreib(pfad("weg.txt"), "Text\n");
     Testfenster f({pfad("weg.txt")});
-    f->HMNeuClick();
+    menue(f, "HMNeu");
     QTest::qWait(20);
     QFile::remove(pfad("weg.txt"));
     f->kartei()->setCurrentIndex(0);
@@ -728,7 +735,7 @@ void TestDateibefehle::geloeschteDateiWirdEinmalGemeldet()
     // Saving makes the file anew, without the question about changes.
     f->Editor()->setSelStart(0);
     f->Editor()->replaceSelection("neu: ");
-    menue(f.fenster.get(), "HMSpeichern");
+    menue(f, "HMSpeichern");
     QCOMPARE(lies(pfad("weg.txt")), QByteArray("neu: Text\n"));
     QCOMPARE(f.dialoge->gefragt.size(), 1);
 }

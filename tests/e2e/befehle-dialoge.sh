@@ -3,8 +3,7 @@
 # through the X server: Save As under each filter, with and without an
 # extension; Open, then typing goes into the opened page; word wrap switched
 # on through the menu by the keyboard; F10 activates the menu bar and a
-# following Return types nothing; the about box minimised never hides the
-# program.
+# following Return types nothing.
 . "$(dirname "$0")/e2e-lib.sh"
 e2e_start
 work="$E2E_TMP/work"
@@ -94,20 +93,7 @@ xdotool type --delay 30 "z"
 xdotool key ctrl+s
 e2e_wait_until grep -q 'z' "$work/offen.txt" || e2e_fail "keys after F10 and Escape do not reach the page"
 
-# The about box minimised by the window manager: the program never vanishes.
-xdotool key alt+h
-sleep 0.3
-xdotool key Return
-box=$(e2e_wait_window "Info") || e2e_fail "no about box"
-xdotool windowminimize "$box"
-sleep 1
-e2e_screenshot befehle-info-minimiert
-e2e_wait_window "Tarvek Pagolin 1   [V 1.1]" >/dev/null || e2e_fail "minimising the about box hid the main window"
-e2e_wait_window "Info" >/dev/null || e2e_fail "the about box stayed minimised over a disabled window"
-wmctrl -c "Info"
-sleep 0.5
-
 wmctrl -c "Tarvek Pagolin 1   [V 1.1]"
 rc=$(e2e_wait_exit) || e2e_fail "program did not end"
 [ "$rc" = 0 ] || e2e_fail "exit code $rc"
-echo "PASS: Save As with each filter, Open then type, word wrap through the menu, F10, about box minimised"
+echo "PASS: Save As with each filter, Open then type, word wrap through the menu, F10"

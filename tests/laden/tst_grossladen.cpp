@@ -79,11 +79,15 @@ void TstGrossladen::rundreise()
     QCOMPARE(f->statusZeile()->panelText(3), QStringLiteral("Zeilen gesamt: %1").arg(zeilenzahl));
     QVERIFY(f.dialoge->gefragt.isEmpty());
 
+    // Saved the way a user does it: Ctrl+S in the page's editor.
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.fenster.get()));
+    QTRY_VERIFY(QApplication::focusWidget() && f->isAncestorOf(QApplication::focusWidget()));
     QFile::remove(pfad);
-    f->HMSpeichernClick();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(f.dialoge->fehler.isEmpty());
     QFile gespeichert(pfad);
-    QVERIFY(gespeichert.open(QIODevice::ReadOnly));
+    QVERIFY2(gespeichert.open(QIODevice::ReadOnly), "Ctrl+S wrote no file");
     QVERIFY(gespeichert.readAll() == bytes);
 }
 

@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -375,6 +376,26 @@ void TestRtfReader::showsWhatTheFileGives_data()
                    return QStringLiteral("Schattierung/Ausrichtung");
                return {};
            });
+    QTest::addRow("border styles drawn as the nearest line keep their words")
+        << QByteArray(R"({\rtf1\trowd\clbrdrt\brdrtriple\clbrdrb\brdrtnthlg\brdrw30\clbrdrl\brdrwavy\clbrdrr\brdrdashsm\cellx1000\pard\intbl a\cell\row})")
+        << Check([=](QTextDocument &doc) -> QString {
+               QTextTable *t = firstTable(doc);
+               if (!t)
+                   return QStringLiteral("keine Tabelle");
+               const QTextTableCellFormat f = t->cellAt(0, 0).format().toTableCellFormat();
+               if (f.topBorderStyle() != QTextFrameFormat::BorderStyle_Double
+                   || f.bottomBorderStyle() != QTextFrameFormat::BorderStyle_Double
+                   || f.leftBorderStyle() != QTextFrameFormat::BorderStyle_Solid
+                   || f.rightBorderStyle() != QTextFrameFormat::BorderStyle_Dashed)
+                   return QStringLiteral("Linien %1 %2 %3 %4").arg(f.topBorderStyle()).arg(f.bottomBorderStyle())
+                       .arg(f.leftBorderStyle()).arg(f.rightBorderStyle());
+               const QByteArray out = writeRtf(doc);
+               for (const char *w : {"\\clbrdrt\\brdrtriple", "\\clbrdrb\\brdrtnthlg\\brdrw30", "\\clbrdrl\\brdrwavy",
+                                     "\\clbrdrr\\brdrdashsm"})
+                   if (!out.contains(w))
+                       return QString::fromLatin1(w) + QStringLiteral(" fehlt");
+               return {};
+           });
     QTest::addRow("a table without lines has none")
         << QByteArray(R"({\rtf1\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row})")
         << Check([=](QTextDocument &doc) -> QString {
@@ -692,6 +713,128 @@ void TestRtfReader::tableShapeFollowsItsRows()
     QCOMPARE(cellText(t, 37, 5), QStringLiteral("L6"));
     QCOMPARE(t->cellAt(37, 5).firstCursorPosition().blockFormat().alignment(), Qt::AlignHCenter);
     QVERIFY(rtfPlainText(doc).endsWith(QStringLiteral("danach")));
+}
+
+namespace {
+
+// The tables of a frame and the tables nested in their cells: "[a|b(2x1) / c|d]"
+// (cells by their first paragraph's text, spans where they span), nested
+// tables in braces after their table.
+QString shapeOf(QTextFrame *frame)
+{
+    QStringList out;
+    for (QTextFrame *f : frame->childFrames()) {
+        auto *t = qobject_cast<QTextTable *>(f);
+        if (!t)
+            continue;
+        QStringList rows;
+        for (int r = 0; r < t->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextTableCell cell = t->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                QString s = cell.firstCursorPosition().block().text();
+                if (cell.columnSpan() > 1 || cell.rowSpan() > 1)
+                    s += QStringLiteral("(%1x%2)").arg(cell.columnSpan()).arg(cell.rowSpan());
+                cells << s;
+            }
+            rows << cells.join(u'|');
+        }
+        out << u'[' + rows.join(QStringLiteral(" / ")) + u']';
+        if (const QString inner = shapeOf(t); !inner.isEmpty())
+            out << u'{' + inner + u'}';
+    }
+    return out.join(u' ');
+}
+
+} // namespace
+
+void TestRtfReader::tableShapes_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("text"); // the whole text, cells apart by line ends
+
+    QTest::addRow("cells merged across")
+        << QByteArray(R"({\rtf1\trowd\clmgf\cellx2000\clmrg\cellx4000\cellx6000\pard\intbl a\cell\cell b\cell\row)"
+                      R"(\trowd\cellx2000\cellx4000\cellx6000\pard\intbl c\cell d\cell e\cell\row\pard nach\par})")
+        << "[a(2x1)|b / c|d|e]" << "a\nb\nc\nd\ne\nnach\n";
+    QTest::addRow("cells merged down, text of a merged cell kept")
+        << QByteArray(R"({\rtf1\trowd\clvmgf\cellx2000\cellx4000\pard\intbl a\cell x\cell\row)"
+                      R"(\trowd\clvmrg\cellx2000\cellx4000\pard\intbl\cell d\cell\row)"
+                      R"(\trowd\clvmrg\cellx2000\cellx4000\pard\intbl z\cell e\cell\row)"
+                      R"(\trowd\cellx2000\cellx4000\pard\intbl f\cell g\cell\row})")
+        << "[a(1x3)|x / d / e / f|g]" << "a\nz\nx\nd\ne\nf\ng\n";
+    QTest::addRow("rows with other boundaries share the columns")
+        << QByteArray(R"({\rtf1\trowd\cellx3000\cellx6000\pard\intbl a\cell b\cell\row)"
+                      R"(\trowd\cellx2000\cellx4000\cellx6000\pard\intbl c\cell d\cell e\cell\row)"
+                      R"(\trowd\cellx1000\cellx6000\pard\intbl f\cell g\cell\row})")
+        << "[a(3x1)|b(2x1) / c(2x1)|d(2x1)|e / f|g(4x1)]" << "a\nb\nc\nd\ne\nf\ng\n";
+    QTest::addRow("a wider row stretches the rows before, a narrower one ends with a wide cell")
+        << QByteArray(R"({\rtf1\trowd\cellx2000\cellx4000\pard\intbl a\cell b\cell\row)"
+                      R"(\trowd\cellx2000\cellx4000\cellx6000\pard\intbl c\cell d\cell e\cell\row)"
+                      R"(\trowd\cellx2000\cellx3000\pard\intbl f\cell g\cell\row})")
+        << "[a(2x1)|b(2x1) / c|d(2x1)|e / f|g(3x1)]" << "a\nb\nc\nd\ne\nf\ng\n";
+    QTest::addRow("a row definition after the cells places them")
+        << QByteArray(R"({\rtf1\trowd\cellx3000\cellx6000\pard\intbl a\cell b\cell\row)"
+                      R"(\pard\intbl c\cell d\cell e\cell\trowd\cellx1000\cellx3000\cellx6000\row})")
+        << "[a(2x1)|b / c|d|e]" << "a\nb\nc\nd\ne\n";
+    QTest::addRow("a nested table with its definition after its cells")
+        << QByteArray(R"({\rtf1\trowd\cellx5000\cellx7000\pard\intbl vor\par)"
+                      R"(\pard\intbl\itap2 A\nestcell B\nestcell{\*\nesttableprops\trowd\cellx2000\cellx4000\nestrow})"
+                      R"({\nonesttables A B\par})"
+                      R"(\pard\intbl\itap2 C\nestcell D\nestcell{\*\nesttableprops\trowd\cellx2000\cellx4000\nestrow})"
+                      R"(\pard\intbl nach\cell rechts\cell\row\pard ende\par})")
+        << "[vor|rechts] {[A|B / C|D]}" << "vor\nA\nB\nC\nD\nnach\nrechts\nende\n";
+    QTest::addRow("a table nested two deep, first in its cell")
+        << QByteArray(R"({\rtf1\trowd\cellx5000\pard\intbl\itap2 x\nestcell{\*\nesttableprops\trowd\cellx3000\nestrow})"
+                      R"(\pard\intbl\itap3 tief\nestcell{\*\nesttableprops\trowd\cellx1000\nestrow})"
+                      R"(\pard\intbl\itap2 y\nestcell{\*\nesttableprops\trowd\cellx3000\nestrow})"
+                      R"(\pard\intbl\itap1 a\cell\row})")
+        << "[] {[x / ] {[tief]}}" << "x\ntief\ny\na\n";
+    QTest::addRow("a table nested in the second cell of a nested row")
+        << QByteArray(R"({\rtf1\trowd\cellx8000\pard\intbl\itap1 oben\par\pard\intbl\itap2 x\nestcell y\par)"
+                      R"(\pard\intbl\itap3 p\nestcell q\nestcell{\*\nesttableprops\trowd\cellx1000\cellx2000\nestrow})"
+                      R"(\pard\intbl\itap2 z\nestcell{\*\nesttableprops\trowd\cellx3000\cellx6000\nestrow})"
+                      R"(\pard\intbl\itap1 unten\cell\row})")
+        << "[oben] {[x|y] {[p|q]}}" << "oben\nx\ny\np\nq\nz\nunten\n";
+    QTest::addRow("cells without \\intbl after a row definition")
+        << QByteArray(R"({\rtf1 vor\par\trowd \row\cellx1000\cellx2000 AAA \cell {\b BBB}\cell\row\pard danach\par})")
+        << "[AAA |BBB]" << "vor\nAAA \nBBB\ndanach\n";
+    QTest::addRow("\\intbl after the cell's text")
+        << QByteArray(R"({\rtf1\trowd\cellx1000\cellx2000 eins\intbl\cell zwei\intbl\cell\row})")
+        << "[eins|zwei]" << "eins\nzwei\n";
+    QTest::addRow("a paragraph mark before the cell end ends a paragraph outside")
+        << QByteArray(R"({\rtf1\trowd\cellx1000 frei\par drin\cell\row})")
+        << "[drin]" << "frei\ndrin\n";
+}
+
+// Merged cells, nested tables and cells without \intbl are read as word
+// processors show them, and come back the same from what the writer made.
+void TestRtfReader::tableShapes()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, shape);
+    QFETCH(QString, text);
+    QTextDocument doc;
+    const RtfReadResult r = readRtf(rtf, doc);
+    QCOMPARE(r.status, RtfReadResult::Status::Ok);
+    QCOMPARE(r.losses, rtf::Losses());
+    QCOMPARE(shapeOf(doc.rootFrame()), shape);
+    QString plain = rtfPlainText(doc);
+    if (!plain.endsWith(u'\n'))
+        plain += u'\n';
+    QCOMPARE(plain.remove(QRegularExpression(QStringLiteral("^\n+"))).replace(QRegularExpression(QStringLiteral("\n+")), QStringLiteral("\n")), text);
+
+    const QByteArray written = writeRtf(doc);
+    QTextDocument again;
+    QCOMPARE(readRtf(written, again).status, RtfReadResult::Status::Ok);
+    QCOMPARE(shapeOf(again.rootFrame()), shape);
+    // The paragraph the editor keeps before a table that comes first is
+    // not written as one of the file's.
+    QVERIFY2(!written.contains("\\intbl\\par") && !written.contains("\\intbl\\itap2\\par"), written.constData());
+    QCOMPARE(writeRtf(again), written);
 }
 
 void TestRtfReader::nestedTableKeepsCellTextInOrder()

@@ -26,6 +26,8 @@ private slots:
     void hostileTablesAreBounded_data();
     void hostileTablesAreBounded();
     void tableShapeFollowsItsRows();
+    void tableShapes_data();
+    void tableShapes();
     void fields();
     void fieldInsideAnInstruction();
     void pictures_data();

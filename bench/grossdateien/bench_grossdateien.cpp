@@ -35,10 +35,13 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolBar>
 
@@ -292,6 +295,65 @@ int kind(const QString &fall, const QStringList &arg, double startzeit)
         }
         return 0;
     }
+    if (fall == QLatin1String("rtf")) {
+        // Opening a big RTF file: ready when the first page shows; the rest
+        // of the page is laid out afterwards while the window answers.
+        // arg[1]: "setzen" waits for that layout; "balken" drags the
+        // scroll bar to 90 % at once; "sprung" puts the caret at 90 % at once.
+        Fenster f;
+        Waechter w;
+        const double t0 = jetztMs();
+        f.f->Offnen(arg[0]);
+        auto *feld = qobject_cast<QTextEdit *>(f.f->Editor()->focusTarget());
+        if (!feld) {
+            std::fprintf(stderr, "keine Rich-Seite\n");
+            return 1;
+        }
+        // Ready: the page is shown with its first screen of text.
+        QCoreApplication::processEvents();
+        feld->viewport()->repaint();
+        ausgabe("bereit", jetztMs() - t0);
+        ausgabe("bereit-blockade", w.ende());
+        w.neu();
+        const double t1 = jetztMs();
+        if (arg.value(1) == QLatin1String("balken")) {
+            QScrollBar *balken = feld->verticalScrollBar();
+            balken->setValue(int(qint64(balken->maximum()) * 9 / 10));
+            feld->viewport()->repaint();
+            bisRuhig();
+            ausgabe("balken-90", jetztMs() - t1);
+            ausgabe("balken-blockade", w.ende());
+        } else if (arg.value(1) == QLatin1String("sprung")) {
+            RichEdit *e = f.f->Editor();
+            e->setSelStart(int(qint64(e->textLength()) * 9 / 10));
+            feld->viewport()->repaint();
+            bisRuhig();
+            ausgabe("sprung-90", jetztMs() - t1);
+            ausgabe("sprung-blockade", w.ende());
+        }
+        // Laid out to the end: the last paragraph has its lines.
+        w.neu();
+        const double t2 = jetztMs();
+        while (feld->document()->lastBlock().layout()->lineCount() == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ausgabe("gesetzt", jetztMs() - t0);
+        ausgabe("setzen-blockade", w.ende());
+        ausgabe("setzen-dauer", jetztMs() - t2);
+        if (arg.value(1) == QLatin1String("setzen")) {
+            // Caret jumps through the laid-out page, then typing.
+            w.neu();
+            RichEdit *e = f.f->Editor();
+            const double t3 = jetztMs();
+            for (int i = 1; i <= 10; ++i) {
+                e->setSelStart(int(qint64(e->textLength()) * i / 10));
+                bisRuhig();
+            }
+            ausgabe("rollen", jetztMs() - t3);
+            ausgabe("rollen-blockade", w.ende());
+            tippeAmEnde(*f.f, "", 5);
+        }
+        return 0;
+    }
     if (fall == QLatin1String("tippen")) {
         Fenster f;
         f.f->Offnen(arg[0]);
@@ -536,9 +598,14 @@ int main(int argc, char *argv[])
                  QStringLiteral("oeffnen"), {d100}, QStringLiteral("Boden 100 MB: nacktes QPlainTextEdit/bereit"));
         fall(programm, laeufe, QStringLiteral("Öffnen, Rollen, Tippen: 10 MB in einer Zeile"), QStringLiteral("oeffnen"),
              {zeile, QStringLiteral("rollen")});
-        if (mitRtf)
-            fall(programm, laeufe, QStringLiteral("Öffnen RTF 20 MB, Rollen, Tippen"), QStringLiteral("oeffnen"),
-                 {rtf, QStringLiteral("rollen")});
+    }
+    if (teil("rtf") && mitRtf) {
+        fall(programm, laeufe, QStringLiteral("RTF 20 MB: öffnen, fertig setzen, Sprünge, Tippen"), QStringLiteral("rtf"),
+             {rtf, QStringLiteral("setzen")});
+        fall(programm, laeufe, QStringLiteral("RTF 20 MB: öffnen, sofort Bildlaufleiste auf 90 %"), QStringLiteral("rtf"),
+             {rtf, QStringLiteral("balken")});
+        fall(programm, laeufe, QStringLiteral("RTF 20 MB: öffnen, sofort Einfügemarke auf 90 %"), QStringLiteral("rtf"),
+             {rtf, QStringLiteral("sprung")});
     }
     if (teil("tippen"))
         fall(programm, laeufe, QStringLiteral("Tippen am Ende von 20 MB, Umbruch aus und ein"), QStringLiteral("tippen"),

@@ -4,6 +4,7 @@
 #include "RichEdit.h"
 #include "RichTextfeld.h"
 #include "SchriftAnzeige.h"
+#include "StueckweiserSatz.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -102,6 +103,8 @@ DokumentArt::DokumentArt(RichEdit &editor, QTextDocument *doc, const QString &te
     // the default for text without a font of its own until it is changed.
     setzeStandardSchrift(font);
     m_edit->document()->setModified(modified);
+    // A big document is laid out in short slices after it is shown.
+    new StueckweiserSatz(*m_edit);
 
     m_zaehlTimer->setSingleShot(true);
     m_zaehlTimer->setInterval(0);

@@ -1,0 +1,178 @@
+#include "StueckweiserSatz.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+namespace {
+
+// Longest slice of layout work before the event loop runs again.
+constexpr qint64 scheibeMs = 12;
+// Pause after a slice: input and painting get their turn.
+constexpr qint64 pauseMs = 4;
+
+// A block is laid out when it has lines; a hidden block never gets any and
+// counts as laid out.
+bool gesetzt(const QTextBlock &b)
+{
+    return !b.isVisible() || b.layout()->lineCount() > 0;
+}
+
+double jetztMs()
+{
+    static const QElapsedTimer uhr = [] {
+        QElapsedTimer u;
+        u.start();
+        return u;
+    }();
+    return double(uhr.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+StueckweiserSatz::StueckweiserSatz(QTextEdit &feld)
+    : QObject(&feld)
+    , m_feld(feld)
+{
+    feld.viewport()->installEventFilter(this);
+    beobachteLayout();
+}
+
+void StueckweiserSatz::beobachteLayout()
+{
+    QAbstractTextDocumentLayout *layout = m_feld.document()->documentLayout();
+    if (layout == m_layout)
+        return;
+    if (m_layout)
+        m_layout->removeEventFilter(this);
+    m_layout = layout;
+    layout->installEventFilter(this);
+    connect(layout, &QAbstractTextDocumentLayout::update, this, &StueckweiserSatz::nachAenderung);
+}
+
+// An edit while the document is not laid out to its end makes Qt's layout
+// run through the rest without laying it out and call itself done: the rest
+// of the page would stay blank. Then the layout starts again from the top,
+// still in slices (what the view shows is laid out again at once).
+void StueckweiserSatz::nachAenderung()
+{
+    QTextDocument &doc = *m_feld.document();
+    if (m_neuBeginn || doc.pageSize().isNull())
+        return;
+    const QTextBlock offen = ersterOffenerBlock();
+    if (!offen.isValid())
+        return;
+    doc.documentLayout()->blockBoundingRect(offen);
+    if (gesetzt(offen))
+        return;   // the layout goes on in its steps
+    m_neuBeginn = true;
+    doc.setPageSize(doc.pageSize());
+    m_neuBeginn = false;
+}
+
+// Qt lays a document out from the top, so the laid-out blocks are the first
+// ones: the first block without lines is found by halving.
+QTextBlock StueckweiserSatz::ersterOffenerBlock() const
+{
+    const QTextDocument &doc = *m_feld.document();
+    int von = 0;
+    int bis = doc.blockCount();
+    while (von < bis) {
+        const int mitte = von + (bis - von) / 2;
+        if (gesetzt(doc.findBlockByNumber(mitte)))
+            von = mitte + 1;
+        else
+            bis = mitte;
+    }
+    return doc.findBlockByNumber(von);
+}
+
+bool StueckweiserSatz::fertig() const
+{
+    return !ersterOffenerBlock().isValid();
+}
+
+bool StueckweiserSatz::scheibe()
+{
+    beobachteLayout();
+    QTextBlock b = ersterOffenerBlock();
+    if (!b.isValid())
+        return false;
+    QAbstractTextDocumentLayout *layout = m_feld.document()->documentLayout();
+    QElapsedTimer uhr;
+    uhr.start();
+    do {
+        // Asking for a block's place lays the document out up to it, in the
+        // layout's own steps of a few hundred lines.
+        layout->blockBoundingRect(b);
+        if (!gesetzt(b))
+            return false;   // the layout does not lay out (no page size yet)   // the layout does not lay out (no page size yet)
+        do
+            b = b.next();
+        while (b.isValid() && gesetzt(b));
+    } while (b.isValid() && uhr.elapsed() < scheibeMs);
+    m_letzteScheibeEnde = jetztMs();
+    // The view sizes its scroll bar when the layout reports a new size (it
+    // reads the size from the layout itself); the layout's own report comes
+    // from the timer this object takes over.
+    emit layout->documentSizeChanged(QSizeF(m_feld.viewport()->width(), gesetztBis(b)));
+    if (m_hinweisGemalt)
+        m_feld.viewport()->update();
+    return true;
+}
+
+qreal StueckweiserSatz::gesetztBis(const QTextBlock &offen) const
+{
+    const QTextBlock letzter = offen.isValid() ? offen.previous() : m_feld.document()->lastBlock();
+    if (!letzter.isValid())
+        return 0;
+    return m_feld.document()->documentLayout()->blockBoundingRect(letzter).bottom();
+}
+
+bool StueckweiserSatz::ansichtVoraus(const QTextBlock &offen) const
+{
+    const int hoehe = m_feld.viewport()->height();
+    const qreal unten = m_feld.verticalScrollBar()->value() + hoehe;
+    return unten > gesetztBis(offen) + 2 * hoehe;
+}
+
+void StueckweiserSatz::maleHinweis(const QTextBlock &offen)
+{
+    QWidget *flaeche = m_feld.viewport();
+    QPainter maler(flaeche);
+    maler.fillRect(flaeche->rect(), m_feld.palette().base());
+    maler.setPen(m_feld.palette().color(QPalette::PlaceholderText));
+    const qint64 gesamt = qMax(1, m_feld.document()->characterCount());
+    const int prozent = int(qint64(offen.position()) * 100 / gesamt);
+    maler.drawText(flaeche->rect(), Qt::AlignCenter, QStringLiteral("Der Text wird noch gesetzt … %1 %").arg(prozent));
+    m_hinweisGemalt = true;
+}
+
+bool StueckweiserSatz::eventFilter(QObject *objekt, QEvent *ereignis)
+{
+    if (ereignis->type() == QEvent::Timer && objekt == m_layout) {
+        // Done: the layout's own timers finish (final size, page count).
+        if (fertig())
+            return false;
+        if (jetztMs() - m_letzteScheibeEnde < pauseMs)
+            return true;
+        // Where this object cannot drive the layout, Qt does its own step.
+        return scheibe();
+    }
+    if (ereignis->type() == QEvent::Paint && objekt == m_feld.viewport()) {
+        beobachteLayout();
+        const QTextBlock offen = ersterOffenerBlock();
+        if (offen.isValid() && ansichtVoraus(offen)) {
+            maleHinweis(offen);
+            return true;
+        }
+        m_hinweisGemalt = false;
+    }
+    return QObject::eventFilter(objekt, ereignis);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// StueckweiserSatz: lays out a rich page's document in short slices while the
+// window keeps answering.
+//
+// Qt lays a document out lazily from the top, on a 10 ms timer, in steps that
+// double up to 200,000 characters: on a page of 20 MB a single step took half
+// a second, and a view scrolled far down laid out everything above it at once.
+// This object takes those steps over. While the document is not laid out to
+// its end, every timer event of the document's layout does one slice of a few
+// milliseconds instead (the layout stops at points of its own every few
+// hundred lines, so a slice never runs much longer), and the view is told the
+// grown size. A view scrolled beyond what is laid out shows a note with the
+// progress instead of the text until the layout has reached it. An edit
+// before the layout is done would make Qt's layout stop for good with the rest
+// of the page blank: then the layout starts again from the top.
+
+#include <QObject>
+#include <QPointer>
+
+class QAbstractTextDocumentLayout;
+class QTextBlock;
+class QTextEdit;
+
+class StueckweiserSatz final : public QObject
+{
+public:
+    // Works on feld's document from now on (feld is the parent).
+    explicit StueckweiserSatz(QTextEdit &feld);
+
+    // Whether the document is laid out to its end.
+    bool fertig() const;
+    // Lays out one slice; false when there was nothing left to lay out.
+    bool scheibe();
+
+protected:
+    bool eventFilter(QObject *objekt, QEvent *ereignis) override;
+
+private:
+    void beobachteLayout();
+    void nachAenderung();
+    QTextBlock ersterOffenerBlock() const;
+    // Bottom of what is laid out, in the document's coordinates.
+    qreal gesetztBis(const QTextBlock &offen) const;
+    // Whether the view shows a part that is not laid out yet (beyond a
+    // margin the layout may as well do at once when it is painted).
+    bool ansichtVoraus(const QTextBlock &offen) const;
+    void maleHinweis(const QTextBlock &offen);
+
+    QTextEdit &m_feld;
+    QPointer<QAbstractTextDocumentLayout> m_layout;
+    double m_letzteScheibeEnde = 0;
+    bool m_hinweisGemalt = false;
+    bool m_neuBeginn = false;
+};

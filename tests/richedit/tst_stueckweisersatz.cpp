@@ -1,0 +1,139 @@
+// A big RTF page is laid out after it is shown, in short slices: a view
+// scrolled far down does not lay out everything above it at once, typing
+// meanwhile lands where it is typed, and once the layout is done the scroll
+// bar spans the whole document.
+
+#include "RichEdit.h"
+#include "Testfenster.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+namespace {
+
+// About 3 MB of RTF: paragraphs with bold, italic and coloured runs, some
+// centred, and a small table every 400 paragraphs.
+QByteArray grossesRtf()
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}"
+                     "{\\colortbl;\\red192\\green0\\blue0;}\n";
+    const QByteArray satz = "Die B\\'fcrger \\'e4u\\'dfern sich zur Stra\\'dfe und zum Fu\\'dfweg am Flussufer ";
+    for (int i = 0; i < 16000; ++i) {
+        rtf += i % 7 == 0 ? "\\pard\\qc " : "\\pard ";
+        rtf += QByteArray::number(i) + " " + satz + "{\\b " + satz + "}{\\i\\cf1 " + satz + "}\\f1 " + satz + "\\f0\\par\n";
+        if (i % 400 == 399) {
+            for (int zeile = 0; zeile < 3; ++zeile) {
+                rtf += "\\trowd\\cellx2000\\cellx4000\\cellx6000";
+                for (int zelle = 0; zelle < 3; ++zelle)
+                    rtf += "\\pard\\intbl Zelle " + QByteArray::number(zelle) + "\\cell";
+                rtf += "\\row\n";
+            }
+            rtf += "\\pard\\par\n";
+        }
+    }
+    return rtf + "}";
+}
+
+bool gesetzt(const QTextBlock &b)
+{
+    return b.layout()->lineCount() > 0;
+}
+
+} // namespace
+
+class TstStueckweiserSatz : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void rollenUeberDasGesetzteHinaus();
+    void tippenWaehrendDesSetzens();
+
+private:
+    // The opened page's view, shown in a window, before its layout is done.
+    QTextEdit *oeffne(Testfenster &f);
+
+    QTemporaryDir m_ordner;
+    QString m_pfad;
+};
+
+void TstStueckweiserSatz::initTestCase()
+{
+    m_pfad = m_ordner.filePath(QStringLiteral("gross.rtf"));
+    QFile datei(m_pfad);
+    QVERIFY(datei.open(QIODevice::WriteOnly));
+    datei.write(grossesRtf());
+    QVERIFY(datei.size() > 2'500'000);
+}
+
+QTextEdit *TstStueckweiserSatz::oeffne(Testfenster &f)
+{
+    f->resize(800, 600);
+    f->show();
+    if (!QTest::qWaitForWindowExposed(f.fenster.get()))
+        return nullptr;
+    auto *feld = qobject_cast<QTextEdit *>(f->Editor()->focusTarget());
+    if (!feld || gesetzt(feld->document()->lastBlock()))
+        return nullptr;   // no rich page, or already laid out: nothing to test
+    return feld;
+}
+
+void TstStueckweiserSatz::rollenUeberDasGesetzteHinaus()
+{
+    Testfenster f({m_pfad});
+    QTextEdit *feld = oeffne(f);
+    QVERIFY(feld);
+    QTextDocument *doc = feld->document();
+    const QTextBlock weitUnten = doc->findBlock(doc->characterCount() * 9 / 10);
+    QVERIFY(!gesetzt(weitUnten));
+
+    // Dragging the scroll bar to 90 %: the view paints at once without
+    // laying out the nine tenths above it.
+    QScrollBar *balken = feld->verticalScrollBar();
+    // The scroll bar spans the whole document from an estimate first.
+    QTRY_VERIFY(balken->maximum() > 50 * feld->viewport()->height());
+    QVERIFY(!gesetzt(weitUnten));
+    balken->setSliderPosition(balken->maximum() * 9 / 10);
+    QCOMPARE(balken->value(), balken->maximum() * 9 / 10);
+    QTest::qWait(100);
+    QVERIFY(!gesetzt(weitUnten));
+
+    // The layout goes on in the background and reaches the end.
+    QTRY_VERIFY_WITH_TIMEOUT(gesetzt(doc->lastBlock()), 120'000);
+    QVERIFY(gesetzt(weitUnten));
+    // Then the scroll bar spans the whole document.
+    const int hoehe = int(doc->documentLayout()->documentSize().height());
+    QTRY_COMPARE(balken->maximum(), hoehe - feld->viewport()->height());
+}
+
+void TstStueckweiserSatz::tippenWaehrendDesSetzens()
+{
+    Testfenster f({m_pfad});
+    QTextEdit *feld = oeffne(f);
+    QVERIFY(feld);
+    QTextDocument *doc = feld->document();
+    const QString anfang = doc->firstBlock().text();
+
+    QTest::keyClicks(feld, QStringLiteral("Neu "));
+    QTest::keyClick(feld, Qt::Key_Return);
+    QVERIFY(!gesetzt(doc->lastBlock()));
+
+    QTRY_VERIFY_WITH_TIMEOUT(gesetzt(doc->lastBlock()), 120'000);
+    QCOMPARE(doc->firstBlock().text(), QStringLiteral("Neu "));
+    QCOMPARE(doc->firstBlock().next().text(), anfang);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        QVERIFY2(gesetzt(b), qPrintable(QStringLiteral("Absatz %1 ohne Zeilen").arg(b.blockNumber())));
+    const int hoehe = int(doc->documentLayout()->documentSize().height());
+    QTRY_COMPARE(feld->verticalScrollBar()->maximum(), hoehe - feld->viewport()->height());
+}
+
+QTEST_MAIN(TstStueckweiserSatz)
+#include "tst_stueckweisersatz.moc"

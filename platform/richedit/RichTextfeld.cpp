@@ -175,6 +175,77 @@ private:
     RichTextfeld *feld() const { return static_cast<RichTextfeld *>(widget()); }
 };
 
+// --- Change events -----------------------------------------------------------
+// The editor reports a change of its text with the document's own characters
+// (table marks, paragraph separators), which a screen reader would read out.
+// The events of a RichTextfeld go on with the plain text instead, of the
+// same length, so positions stay right.
+
+// The handler that was installed before (none: the platform's bridge).
+QAccessible::UpdateHandler vorherigeMeldung = nullptr;
+
+void meldeMitKlartext(QAccessibleEvent *ereignis);
+
+void gibWeiter(QAccessibleEvent *ereignis)
+{
+    if (vorherigeMeldung) {
+        vorherigeMeldung(ereignis);
+        return;
+    }
+    // Without a handler Qt hands the event to the platform's bridge.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(ereignis);
+    QAccessible::installUpdateHandler(meldeMitKlartext);
+}
+
+bool hatMarken(const QString &text)
+{
+    return text.contains(QChar(0xFDD0)) || text.contains(QChar(0xFDD1)) || text.contains(QChar::ParagraphSeparator)
+        || text.contains(QChar::LineSeparator);
+}
+
+void meldeMitKlartext(QAccessibleEvent *ereignis)
+{
+    QObject *objekt = ereignis->object();
+    if (!qobject_cast<RichTextfeld *>(objekt)) {
+        gibWeiter(ereignis);
+        return;
+    }
+    switch (ereignis->type()) {
+    case QAccessible::TextInserted: {
+        auto *e = static_cast<QAccessibleTextInsertEvent *>(ereignis);
+        if (hatMarken(e->textInserted())) {
+            QAccessibleTextInsertEvent klar(objekt, e->changePosition(), alsKlartext(e->textInserted()));
+            gibWeiter(&klar);
+            return;
+        }
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        auto *e = static_cast<QAccessibleTextRemoveEvent *>(ereignis);
+        if (hatMarken(e->textRemoved())) {
+            QAccessibleTextRemoveEvent klar(objekt, e->changePosition(), alsKlartext(e->textRemoved()));
+            gibWeiter(&klar);
+            return;
+        }
+        break;
+    }
+    case QAccessible::TextUpdated: {
+        auto *e = static_cast<QAccessibleTextUpdateEvent *>(ereignis);
+        if (hatMarken(e->textRemoved()) || hatMarken(e->textInserted())) {
+            QAccessibleTextUpdateEvent klar(objekt, e->changePosition(), alsKlartext(e->textRemoved()),
+                                            alsKlartext(e->textInserted()));
+            gibWeiter(&klar);
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    gibWeiter(ereignis);
+}
+
 QAccessibleInterface *zugangFabrik(const QString &klasse, QObject *objekt)
 {
     if (klasse == QLatin1String(RichTextfeld::staticMetaObject.className()) && objekt && objekt->isWidgetType())
@@ -188,7 +259,10 @@ RichTextfeld::RichTextfeld(QWidget *parent)
     : QTextEdit(parent)
 {
     static std::once_flag einmal;
-    std::call_once(einmal, [] { QAccessible::installFactory(zugangFabrik); });
+    std::call_once(einmal, [] {
+        QAccessible::installFactory(zugangFabrik);
+        vorherigeMeldung = QAccessible::installUpdateHandler(meldeMitKlartext);
+    });
 }
 
 void RichTextfeld::keyPressEvent(QKeyEvent *event)

@@ -262,6 +262,7 @@ private:
     void image(const QTextImageFormat &f);
     void openLink(const QTextCharFormat &f);
     void closeLink();
+    bool fieldGoesOn(const QTextBlock &b) const;
     QVariant linkKey(const QTextCharFormat &f) const;
     int fontNumber(const QString &family, int preferred = -1);
     int colourNumber(const QColor &c);
@@ -296,6 +297,7 @@ private:
     std::optional<RunFormat> m_run;     // what the output's current state is
     std::optional<RunFormat> m_runBeforeLink;
     QVariant m_link;                    // open field: href or field number
+    bool m_fieldSpans = false;          // ... whose result goes on from the paragraph before
 };
 
 QByteArray Writer::run()
@@ -610,12 +612,27 @@ void Writer::block(const QTextBlock &b, bool last)
         if (f.hasProperty(QTextFormat::FontPointSize) || !f.fontFamilies().toStringList().isEmpty() || !m_run)
             applyRun(f);
     }
-    closeLink();
+    // A field whose result spans paragraphs keeps their marks inside it,
+    // the last one too: paragraph formatting read at a mark outside the
+    // field's group would be the one from before the field.
+    const bool goesOn = fieldGoesOn(b);
+    if (!goesOn && !m_fieldSpans)
+        closeLink();
+    // Raised or lowered text ends before the paragraph mark: a reader
+    // drops a whole paragraph whose mark is raised when the next one
+    // starts by ending it.
+    if (m_run && m_run->vertical != 0) {
+        m_out.word("nosupersub");
+        m_run->vertical = 0;
+    }
     const bool inTable = m_depth > 0;
     if (inTable && last)
         m_out.word(m_depth > 1 ? "nestcell" : "cell");
     else if (!last || inTable || b.next().isValid())
         m_out.word("par");
+    if (!goesOn)
+        closeLink();
+    m_fieldSpans = goesOn;
 }
 
 void Writer::blockFormat(const QTextBlockFormat &f)
@@ -892,6 +909,21 @@ void Writer::openLink(const QTextCharFormat &f)
     m_out.open();
     m_out.word("fldrslt");
     m_link = key;
+}
+
+// A field whose result goes on in the next paragraph (a table of
+// contents or of authorities) stays open across the paragraph mark, so
+// that it is one field again; only outside tables, where a cell's end
+// cannot come between.
+bool Writer::fieldGoesOn(const QTextBlock &b) const
+{
+    if (m_depth != 0 || m_link.typeId() != QMetaType::Int)
+        return false;
+    const QTextBlock next = b.next();
+    if (!next.isValid() || QTextCursor(next).currentTable())
+        return false;
+    const QTextBlock::iterator first = next.begin();
+    return !first.atEnd() && linkKey(first.fragment().charFormat()) == m_link;
 }
 
 void Writer::closeLink()

@@ -15,6 +15,8 @@
 #include <QAccessibleTextInterface>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -506,6 +508,22 @@ void TstSeitenarten::rtfLaeufeZeigenGewaehlteSchrift()
     QCOMPARE(e.textRange(stelle - 2, 6), QStringLiteral("grXoss"));
     QCOMPARE(zeigtLauf(e, QStringLiteral("grXoss")).pixel, QRawFont::fromFont(gewaehlt).pixelSize());
     QCOMPARE(qRound(eigenesFormat(e, QStringLiteral("grXoss")).fontPointSize()), 20);
+
+    // Undone, laid out anew for word wrap, and beside a pasted paragraph
+    // with a font of its own, the runs still show the chosen font.
+    e.undo();
+    e.setWordWrap(true);
+    pruefeLaeufe(e, gewaehlt);
+    auto *ablage = new QMimeData;
+    ablage->setHtml(QStringLiteral("<p style=\"font-family:'DejaVu Serif'; font-size:30pt\">eingefuegt</p>"));
+    QGuiApplication::clipboard()->setMimeData(ablage);
+    e.setSelStart(e.textLength());
+    e.paste();
+    QVERIFY(e.text().contains(QStringLiteral("eingefuegt")));
+    QCOMPARE(qRound(eigenesFormat(e, QStringLiteral("eingefuegt")).fontPointSize()), 30);
+    const Anzeige eingefuegt = zeigtLauf(e, QStringLiteral("eingefuegt"));
+    QCOMPARE(eingefuegt.familie, QRawFont::fromFont(gewaehlt).familyName());
+    QCOMPARE(eingefuegt.pixel, QRawFont::fromFont(gewaehlt).pixelSize());
 }
 
 // The font command through the menu and Qt's own font dialog on an RTF page

@@ -365,6 +365,11 @@ private:
                 endWord();
                 continue;
             }
+            // LibreOffice marks where a field starts, where its result
+            // starts and where it ends with U+0007, U+0003 and U+0008: no
+            // reader sees them.
+            if (ch == QChar(0x07) || ch == QChar(0x03) || ch == QChar(0x08))
+                continue;
             m_word += ch;
             for (int k = 0; k < ReaderView::EmphasisCount; ++k)
                 if (on[size_t(k)])

@@ -6,7 +6,8 @@
 // their levels and kinds; the amount of bold, italic, underlined, raised
 // and lowered text). The goal is 95 % of the files reading the same and no
 // file losing text; the bounds below are where the engine stands now.
-// Every file that differs is printed with how.
+// Every file that differs is printed with how. Originals that LibreOffice
+// itself misreads are listed with the reason and not counted as losing.
 //
 // LibreOffice converts many files per start, with a prepared profile, so a
 // start costs about half a second; the originals are converted while
@@ -44,6 +45,20 @@ constexpr double keptWordsAtLeast = 0.99;
 // text were written back, 67.5 % of the files read the same and 23 lost text.
 constexpr double sameFilesAtLeast = 80.0;
 constexpr int losingFilesAtMost = 10;
+
+// Originals that LibreOffice itself reads other than they are written, so
+// that the written file, read right, cannot read the same: printed with
+// the others that differ, but not counted as losing text.
+const QHash<QString, const char *> &originalsLibreOfficeMisreads()
+{
+    static const QHash<QString, const char *> misread = {
+        {QStringLiteral("rtfparserkit/parser/standard/data/testJapaneseUtf8Encoding.rtf"),
+         "LibreOffice shows the UTF-8 bytes of a font with \\cpg65001 as cp1252"},
+        {QStringLiteral("tika/testRTFTableCellSeparation2.rtf"),
+         "LibreOffice joins the text of two \\cell outside any table row without a blank"},
+    };
+    return misread;
+}
 
 QString baseName(const QString &file)
 {
@@ -132,6 +147,8 @@ void TestRtfRundreise::readerViewOfLibreOfficeHtml_data()
         << head + "<ol><li><p>eins</p><li><p>zwei</p><ul><li><p>drei</p></ul></ol><ol type=\"a\"><ol type=\"i\">"
                   "<li><p>vier</p></ol></ol></body></html>"
         << "eins zwei drei vier" << "" << "1 ol 1,1 ol 1,2 ul,2 ol i" << "0 0 0 0 0";
+    QTest::addRow("field marks are no text")
+        << head + "<p>a \x07\x03" "Feld\x08 b</p></body></html>" << "a Feld b" << "" << "" << "0 0 0 0 0";
     QTest::addRow("a symbol font's private-use characters are its symbols")
         << head + "<p><font face=\"Symbol, serif\">&#xf061;&#xf062;</font> <span style=\"font-family: Wingdings\">"
                   "&#xf0fc;</span> &#xf0b7;</p></body></html>"
@@ -222,23 +239,27 @@ void TestRtfRundreise::corpusReadsTheSameAfterSaving()
         ? QStringLiteral(PAGOLIN_CONVERT)
         : qEnvironmentVariable("PAGOLIN_KONVERTER");
 
-    // Originals and written files side by side under neutral names, so that
-    // files of the same name in different folders do not meet.
+    // Originals and written files under neutral names, so that files of the
+    // same name in different folders do not meet; an original and its
+    // written file have the same name in folders of their own, so that a
+    // field showing the file's name reads the same in both.
     const QString flat = m_work.filePath(QStringLiteral("dateien"));
     const QString html = m_work.filePath(QStringLiteral("html"));
-    QVERIFY(QDir().mkpath(flat) && QDir().mkpath(html));
+    for (const char *side : {"/original", "/geschrieben"})
+        QVERIFY(QDir().mkpath(flat + QLatin1String(side)) && QDir().mkpath(html + QLatin1String(side)));
     QElapsedTimer timer;
     timer.start();
     QStringList originals;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        originals << flat + QStringLiteral("/d%1-original.rtf").arg(i, 3, 10, QChar(u'0'));
+        originals << flat + QStringLiteral("/original/d%1.rtf").arg(i, 3, 10, QChar(u'0'));
         QVERIFY(QFile::copy(files[i], originals.last()));
     }
-    std::thread readOriginals(convertToHtml, m_soffice, m_work.filePath(QStringLiteral("profil-a")), originals, html);
+    std::thread readOriginals(convertToHtml, m_soffice, m_work.filePath(QStringLiteral("profil-a")), originals,
+                              html + QStringLiteral("/original"));
     QStringList written;
     QHash<QString, QString> convertMessages;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString out = flat + QStringLiteral("/d%1-geschrieben.rtf").arg(i, 3, 10, QChar(u'0'));
+        const QString out = flat + QStringLiteral("/geschrieben/d%1.rtf").arg(i, 3, 10, QChar(u'0'));
         QProcess convert;
         convert.start(converter, {originals[i], out});
         if (!convert.waitForFinished(60000)) {
@@ -250,7 +271,7 @@ void TestRtfRundreise::corpusReadsTheSameAfterSaving()
             written << out;
     }
     const qint64 convertMs = timer.elapsed();
-    convertToHtml(m_soffice, m_work.filePath(QStringLiteral("profil-b")), written, html);
+    convertToHtml(m_soffice, m_work.filePath(QStringLiteral("profil-b")), written, html + QStringLiteral("/geschrieben"));
     readOriginals.join();
     qInfo("pagolin-convert: %.1f s, mit LibreOffice zusammen: %.1f s", convertMs / 1000.0, timer.elapsed() / 1000.0);
 
@@ -259,12 +280,12 @@ void TestRtfRundreise::corpusReadsTheSameAfterSaving()
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString name = QDir(folder).relativeFilePath(files[i]);
         const QByteArray originalHtml =
-            readAll(html + QStringLiteral("/d%1-original.html").arg(i, 3, 10, QChar(u'0')));
+            readAll(html + QStringLiteral("/original/d%1.html").arg(i, 3, 10, QChar(u'0')));
         if (originalHtml.isEmpty())
             continue; // LibreOffice cannot read the original: nothing to judge by
         ++judged;
         const QByteArray writtenHtml =
-            readAll(html + QStringLiteral("/d%1-geschrieben.html").arg(i, 3, 10, QChar(u'0')));
+            readAll(html + QStringLiteral("/geschrieben/d%1.html").arg(i, 3, 10, QChar(u'0')));
         const ReaderView before = readerViewOfHtml(originalHtml);
         QStringList differences;
         double kept = 0;
@@ -279,8 +300,11 @@ void TestRtfRundreise::corpusReadsTheSameAfterSaving()
             ++same;
             continue;
         }
-        if (kept < keptWordsAtLeast)
+        const char *misread = originalsLibreOfficeMisreads().value(name, nullptr);
+        if (kept < keptWordsAtLeast && !misread)
             losing << name;
+        if (misread)
+            differences << QStringLiteral("bekannt: ") + QLatin1String(misread);
         qInfo("abweichend: %s (%.1f %% der Wörter erhalten)\n    %s%s", qPrintable(name), kept * 100,
               qPrintable(differences.join(QStringLiteral("\n    "))),
               qPrintable(convertMessages.value(files[i]).isEmpty()

@@ -333,6 +333,21 @@ void TestRtfWriter::writesWhatOtherReadersKeep_data()
                insert(c, QStringLiteral("O"), [](QTextCharFormat &) {});
            })
         << QByteArrayList{"\\super 2\\nosupersub\\plain", "\\sub 2\\nosupersub\\plain"} << QByteArrayList{};
+    QTest::addRow("raised text ends before the paragraph mark")
+        << Build([](QTextDocument &doc) {
+               QTextCursor c(&doc);
+               insert(c, QStringLiteral("hoch"), [](QTextCharFormat &f) {
+                   f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+               });
+               c.insertBlock();
+               insert(c, QStringLiteral("normal"), [](QTextCharFormat &) {});
+           })
+        << QByteArrayList{"\\super hoch\\nosupersub\\par"} << QByteArrayList{};
+    QTest::addRow("a field's result over several paragraphs stays one field")
+        << Build([](QTextDocument &doc) {
+               readRtf(R"({\rtf1\pard vor{\field{\*\fldinst { TOA \\h }}{\fldrslt Eins\par\pard Zwei\par\pard Drei}}\par\pard nach\par})", doc);
+           })
+        << QByteArrayList{"{\\fldrslt", "Eins\\par", "Zwei\\par", "Drei\\par}}"} << QByteArrayList{"}}\\par \r\n\\pard Zwei"};
     QTest::addRow("control characters keep their byte")
         << Build([](QTextDocument &doc) {
                QTextCursor c(&doc);

@@ -40,11 +40,18 @@ grep -qE '_NET_WM_ACTION_(MAXIMIZE|RESIZE)' <<<"$aktionen" && e2e_fail "the wind
 
 # Minimised all the same (openbox offers it on every dialog): the main
 # window is never hidden, not even for a moment, and the box comes back.
+# Every change of the main window's state is recorded while this happens,
+# so that even a hiding undone at once is seen.
+xprop -spy -id "$haupt" WM_STATE _NET_WM_STATE > "$E2E_TMP/hauptzustand.txt" 2>/dev/null &
+spion=$!
+E2E_PIDS+=($spion)
+sleep 0.3
 xdotool windowminimize "$box"
-for i in $(seq 20); do
-    versteckt "$haupt" && e2e_fail "minimising the about box hid the main window"
-    sleep 0.05
-done
+sleep 1.5
+kill "$spion" 2>/dev/null
+grep -qE '_NET_WM_STATE_HIDDEN|window state: Iconic' "$E2E_TMP/hauptzustand.txt" \
+    && e2e_fail "minimising the about box hid the main window: $(tr '\n' ' ' < "$E2E_TMP/hauptzustand.txt")"
+versteckt "$haupt" && e2e_fail "the main window is minimised"
 e2e_screenshot info-minimiert
 e2e_wait_window "Tarvek Pagolin 1   [V 1.1]" >/dev/null || e2e_fail "the main window is gone"
 box=$(e2e_wait_window "Info") || e2e_fail "the about box stayed minimised over a blocked main window"

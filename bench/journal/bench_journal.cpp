@@ -7,6 +7,8 @@
 //  - a key press at the end of the page without a journal and with one
 //    (median and longest of 15 key presses, as the big-document benchmark
 //    types), i.e. what watching the pages costs while typing;
+//  - the snapshot the journal takes on the window's thread, and a key press
+//    while it lives (the buffer then writes into text the snapshot reads);
 //  - typing on while the modified page is journaled: a key every 20 ms from
 //    a change until the journal of a later state is on disk (the journal
 //    takes its snapshot at the latest a few seconds after the first change,
@@ -159,6 +161,28 @@ int main(int argc, char *argv[])
     Journal journal(fenster.seiten(), basis, {});
     journal.sichereJetzt();   // the page is modified from the typing above
     tippen(e, "key press, journal watching:");
+
+    {
+        // What the window's thread does when the page is journaled (its
+        // snapshot), and the key press right after it while the snapshot is
+        // still alive (as it is while the journal's thread writes it).
+        const Dokument &seite = fenster.seiten().dokument(0);
+        QList<double> abzug;
+        QList<double> danach;
+        for (int i = 0; i < 7; ++i) {
+            bisRuhig();
+            double t0 = jetztMs();
+            auto inhalt = std::make_unique<Dokument::Inhalt>(seite.schnappschuss());
+            abzug.append(jetztMs() - t0);
+            danach.append(taste(e));
+            inhalt.reset();
+        }
+        std::sort(abzug.begin(), abzug.end());
+        std::sort(danach.begin(), danach.end());
+        std::printf("snapshot on the window's thread: median %7.3f ms, longest %7.3f ms; key press while it lives: "
+                    "median %7.3f ms, longest %7.1f ms\n",
+                    abzug[abzug.size() / 2], abzug.last(), danach[danach.size() / 2], danach.last());
+    }
 
     const QString seite = journal.ordner() + QStringLiteral("/Editor0.seite");
     for (int runde = 1; runde <= 3; ++runde) {

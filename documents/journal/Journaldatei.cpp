@@ -4,7 +4,6 @@
 #include "Fehler.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 

@@ -104,7 +104,7 @@ DokumentArt::DokumentArt(RichEdit &editor, QTextDocument *doc, const QString &te
     setzeStandardSchrift(font);
     m_edit->document()->setModified(modified);
     // A big document is laid out in short slices after it is shown.
-    new StueckweiserSatz(*m_edit);
+    m_satz = new StueckweiserSatz(*m_edit);
 
     m_zaehlTimer->setSingleShot(true);
     m_zaehlTimer->setInterval(0);
@@ -253,6 +253,9 @@ QString DokumentArt::auswahlText() const
 
 void DokumentArt::waehle(int anker, int position)
 {
+    // Placing the caret lays the page out up to it: far down a page that is
+    // still laid out in the background, that is done in slices first.
+    m_satz->setzeBis(qMax(anker, position));
     QTextCursor c = m_edit->textCursor();
     c.setPosition(anker);
     c.setPosition(position, QTextCursor::KeepAnchor);
@@ -271,6 +274,7 @@ void DokumentArt::ersetzeAuswahl(QStringView text)
 
 void DokumentArt::waehleAlles()
 {
+    m_satz->setzeBis(laenge());
     m_edit->selectAll();
 }
 

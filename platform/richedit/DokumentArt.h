@@ -20,6 +20,7 @@ class QTextCursor;
 class QTextEdit;
 class QTimer;
 class RichEdit;
+class StueckweiserSatz;
 class SchriftAnzeige;
 
 class DokumentArt final : public QObject, public RichEditArt
@@ -88,6 +89,7 @@ private:
 
     RichEdit &m_editor;
     QTextEdit *m_edit;
+    StueckweiserSatz *m_satz = nullptr;
     bool m_umbruch;
     std::unique_ptr<QTextCursor> m_gruppenCursor;
 

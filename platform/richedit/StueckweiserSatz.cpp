@@ -1,6 +1,7 @@
 #include "StueckweiserSatz.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPainter>
@@ -125,6 +126,19 @@ bool StueckweiserSatz::scheibe()
     if (m_hinweisGemalt)
         m_feld.viewport()->update();
     return true;
+}
+
+void StueckweiserSatz::setzeBis(int position)
+{
+    const QPointer<StueckweiserSatz> lebt(this);
+    for (;;) {
+        const QTextBlock offen = ersterOffenerBlock();
+        if (!offen.isValid() || offen.position() > position || !scheibe())
+            return;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!lebt)
+            return;
+    }
 }
 
 qreal StueckweiserSatz::gesetztBis(const QTextBlock &offen) const

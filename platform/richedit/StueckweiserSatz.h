@@ -31,6 +31,10 @@ public:
     bool fertig() const;
     // Lays out one slice; false when there was nothing left to lay out.
     bool scheibe();
+    // Lays the document out up to position, slice by slice, while the window
+    // repaints and its timers run (input waits until it is done): before the
+    // caret or a selection goes far beyond what is laid out.
+    void setzeBis(int position);
 
 protected:
     bool eventFilter(QObject *objekt, QEvent *ereignis) override;

@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTimer>
 
 namespace {
 
@@ -56,6 +57,7 @@ private slots:
     void initTestCase();
     void rollenUeberDasGesetzteHinaus();
     void tippenWaehrendDesSetzens();
+    void einfuegemarkeWeitUnten();
 
 private:
     // The opened page's view, shown in a window, before its layout is done.
@@ -133,6 +135,28 @@ void TstStueckweiserSatz::tippenWaehrendDesSetzens()
         QVERIFY2(gesetzt(b), qPrintable(QStringLiteral("Absatz %1 ohne Zeilen").arg(b.blockNumber())));
     const int hoehe = int(doc->documentLayout()->documentSize().height());
     QTRY_COMPARE(feld->verticalScrollBar()->maximum(), hoehe - feld->viewport()->height());
+}
+
+void TstStueckweiserSatz::einfuegemarkeWeitUnten()
+{
+    Testfenster f({m_pfad});
+    QTextEdit *feld = oeffne(f);
+    QVERIFY(feld);
+    RichEdit *e = f->Editor();
+    const int ziel = e->textLength() * 9 / 10;
+    QVERIFY(!gesetzt(feld->document()->findBlock(ziel)));
+
+    // The caret goes far beyond what is laid out: the window goes on
+    // repainting and running its timers while the page is laid out up to it.
+    int ticks = 0;
+    QTimer uhr;
+    connect(&uhr, &QTimer::timeout, [&ticks] { ++ticks; });
+    uhr.start(0);
+    e->setSelStart(ziel);
+    uhr.stop();
+    QVERIFY(ticks > 0);
+    QCOMPARE(e->selStart(), ziel);
+    QVERIFY(feld->viewport()->rect().intersects(feld->cursorRect()));
 }
 
 QTEST_MAIN(TstStueckweiserSatz)

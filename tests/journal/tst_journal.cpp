@@ -105,7 +105,7 @@ void TestJournal::geaenderteSeiteKommtInsJournalUndGehtWieder()
     // Saved: the journal goes; changed again and closed unsaved: it goes too.
     menue(f.fenster.get(), "HMSpeichern");
     QTRY_VERIFY_WITH_TIMEOUT(journale(ordner).isEmpty(), 5000);
-    f->HMNeuClick();
+    menue(f.fenster.get(), "HMNeu");
     tippe(f->Editor(), QStringLiteral("unbenannt"));
     QTRY_COMPARE_WITH_TIMEOUT(journale(ordner), QStringList{"Editor1.seite"}, 5000);
     f.dialoge->antworte(Knopf::Nein);   // not saved
@@ -174,7 +174,7 @@ void TestJournal::wiederherstellenGibtDieBytesEinesNormalenSpeicherns()
         f->Editor()->replaceSelection("Liebe ");
         f->Editor()->setSelStart(f->Editor()->textLength());
         f->Editor()->replaceSelection("Ende\n");
-        f->HMNeuClick();
+        menue(f.fenster.get(), "HMNeu");
         f->Editor()->replaceSelection(QStringLiteral("ohne Datei: ☺"));
         journal.sichereJetzt();
         ordner = journal.ordner();

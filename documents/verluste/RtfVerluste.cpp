@@ -34,12 +34,13 @@ QString name(Loss verlust)
     case Loss::ParagraphsAsLines:
         return QStringLiteral("Absätze nach dem %1. (als Zeilenwechsel übernommen)")
             .arg(QLocale(QLocale::German).toString(rtf::maxParagraphs));
+    case Loss::DeepTables:
+        return QStringLiteral("Tabellen, die tiefer als %1 Ebenen verschachtelt sind (ihr Text bleibt erhalten)")
+            .arg(rtf::maxNesting);
     case Loss::DeepGroups:
         return QStringLiteral("Gruppen, die tiefer als %1 Ebenen verschachtelt sind (ihr Text bleibt erhalten, "
                               "ihre Formatierung, Felder und Verweise nicht)")
             .arg(QLocale(QLocale::German).toString(rtf::maxGroupDepth));
-    case Loss::NestedTables:
-        return QStringLiteral("Verschachtelte Tabellen (ihr Text bleibt erhalten)");
     case Loss::MergedCells:
         return QStringLiteral("Verbundene Tabellenzellen");
     case Loss::TextFrames:

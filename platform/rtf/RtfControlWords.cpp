@@ -393,6 +393,7 @@ const Entry entries[] = {
     {"clvertalc", flag(Cw::ClVertAlC)},
     {"clvertalb", flag(Cw::ClVertAlB)},
     {"trrh", value(Cw::Trrh)},
+    {"trleft", value(Cw::Trleft)},
 
     {"ls", value(Cw::Ls)},
     {"ilvl", value(Cw::Ilvl)},

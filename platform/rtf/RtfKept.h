@@ -70,7 +70,12 @@ enum KeptProperty : int {
     // Table cell format: the border style word of each side as the file
     // gives it (QStringList: top, left, bottom, right; empty for none), so
     // that styles drawn as the nearest line are written back as they were.
-    CellBorderWords
+    CellBorderWords,
+    // Table cell format, on every cell of a row: where the row's first cell
+    // begins, from the margin (\trleft, int twips; Word's tables usually
+    // begin a little left of it, so that the cells' text lines up with the
+    // text outside).
+    RowLeft
 };
 
 // Object type of the invisible U+FFFC that carries a kept group.

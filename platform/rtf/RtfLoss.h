@@ -20,10 +20,11 @@ enum class Loss : unsigned {
     WideRowsAsText = 1u << 8,      // cells past maxColumns, read as text in the row's last cell
     CellsAsText = 1u << 9,         // table rows past maxTableCells, read as text
     ParagraphsAsLines = 1u << 10,  // paragraphs past maxParagraphs, read as line breaks
+    DeepTables = 1u << 11,         // tables nested deeper than maxNesting: their paragraphs are kept
+                                   // in the cells of the deepest table kept
     DeepGroups = 1u << 15,         // groups nested deeper than maxGroupDepth: their text is kept,
                                    // their formatting, fields and links are not
     // found while writing
-    NestedTables = 1u << 16,
     MergedCells = 1u << 17,
     TextFrames = 1u << 18,
     AutomaticLists = 1u << 19,
@@ -38,7 +39,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Losses)
 // Losses where a bound of the reader was exceeded and the content was read
 // as text: named already when the file is opened.
 constexpr Losses boundLosses = Losses(Loss::TablesAsText) | Loss::WideRowsAsText | Loss::CellsAsText
-    | Loss::ParagraphsAsLines | Loss::DeepGroups;
+    | Loss::ParagraphsAsLines | Loss::DeepGroups | Loss::DeepTables;
 
 // Bounds of the reader that the names of the losses mention.
 // Tables beyond this many become text: the text document's bookkeeping of
@@ -56,6 +57,9 @@ constexpr int maxTableCells = 200000;
 // document, so ten megabytes of empty paragraphs would take many seconds;
 // further paragraph marks become line breaks in the last paragraph.
 constexpr int maxParagraphs = 1000000;
+// Tables nested deeper than this: the deeper paragraphs stay in the cells
+// of the deepest table kept.
+constexpr int maxNesting = 8;
 // Groups nested deeper than this share the state of the deepest one kept,
 // so that absurd nesting costs neither memory nor time.
 constexpr int maxGroupDepth = 4096;

@@ -96,6 +96,7 @@ private:
     // whether a cell end follows.
     void prepareContent(bool paragraphEnds = false);
     int tableDepth();
+    bool tooDeep();
     bool cellEndsParagraph() const;
     void paragraphBreak();
     QTextBlockFormat paragraphFormat(const ParaProps &p)
@@ -723,11 +724,17 @@ bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
         return true;
     case Cw::NestCell:
         flushBytes();
-        endCell(qMax(2, tableDepth()));
+        if (tooDeep())
+            appendChar(u'\t'); // a cell of a table deeper than kept: its text stays, apart by a tab
+        else
+            endCell(qMax(2, tableDepth()));
         return true;
     case Cw::NestRow:
         flushBytes();
-        endRow(qMax(2, tableDepth()));
+        if (tooDeep())
+            paragraphBreak(); // a row of a table deeper than kept: a paragraph of the deepest kept cell
+        else
+            endRow(qMax(2, tableDepth()));
         return true;
     case Cw::NestTableProps:
         m_tables.nestedDefinition();
@@ -768,6 +775,7 @@ bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
     case Cw::ClVertAlC:
     case Cw::ClVertAlB:
     case Cw::Trrh:
+    case Cw::Trleft:
         m_tables.definitionWord(info.id, t.text, t.param);
         return true;
     case Cw::Columns:
@@ -1136,6 +1144,16 @@ void Reader::endCell(int level)
     m_paraNumbering.reset();
 }
 
+// Whether the current paragraph is in a table nested deeper than tables
+// are kept (named as lost).
+bool Reader::tooDeep()
+{
+    if (g().dest != DestKind::None || g().p.itap <= maxNesting)
+        return false;
+    m_losses |= Loss::DeepTables;
+    return true;
+}
+
 // The nesting level of the current paragraph's table, 0 outside tables.
 int Reader::tableDepth()
 {
@@ -1143,7 +1161,7 @@ int Reader::tableDepth()
     if (!p.intbl && p.itap < 2)
         return 0;
     if (p.itap > maxNesting) {
-        m_losses |= Loss::NestedTables;
+        m_losses |= Loss::DeepTables;
         return maxNesting;
     }
     return qMax(1, p.itap);
@@ -1248,8 +1266,11 @@ void Reader::listItem(const ParaProps &p)
 // ends, counted up to one more than a table may have columns (\cell up to
 // \row for the outermost tables, nested rows' definitions skipped;
 // \nestcell of paragraphs of that level up to their \nestrow for nested
-// ones), and the boundaries of a definition between its last cell and its
-// end. A definition followed by a cell is the next row's: the look ends.
+// ones), and the boundaries of the last definition before its end. An
+// outermost row's definition may come again among its cells (after a
+// nested table, say): the last one before \row is the row's, as other
+// word processors read it. A nested row's definition follows its cells:
+// one followed by a cell is the next row's, and the look ends.
 RowAhead Reader::rowAhead(int level) const
 {
     RtfTokenizer ahead = m_tok;
@@ -1291,11 +1312,18 @@ RowAhead Reader::rowAhead(int level) const
             itap = qMax(0, t.param);
             continue;
         }
-        // A deeper table's definitions are not the row's.
-        const bool ownLevel = level == 1 || qMin(itap, maxNesting) == level;
+        // A deeper table's definitions and cells are not the row's (tables
+        // deeper than kept have no cells of their own).
+        const bool ownLevel = level == 1 || itap == level;
         if (w == "trowd" && ownLevel) {
             inDefinition = true;
             row.cellx.clear();
+            row.left = 0;
+            continue;
+        }
+        if (w == "trleft" && ownLevel) {
+            if (inDefinition)
+                row.left = t.param;
             continue;
         }
         if (w == "cellx" && ownLevel) {
@@ -1305,10 +1333,6 @@ RowAhead Reader::rowAhead(int level) const
         }
         if (level == 1) {
             if (w == "cell") {
-                if (inDefinition) {
-                    inDefinition = false;
-                    return done();
-                }
                 if (++row.cells > maxColumns)
                     return done();
             } else if (w == "row") {
@@ -1372,8 +1396,7 @@ void Reader::paragraphBreak()
     // blank line its height. The first paragraph of a table cell shares its
     // character format with the cell (borders, spans): merged into it.
     if (cursor.block().length() == 1) {
-        const QTextTable *table = cursor.currentTable();
-        if (table && table->cellAt(cursor.position()).firstPosition() == cursor.position())
+        if (m_tables.atCellStart(cursor.position()))
             cursor.mergeBlockCharFormat(m_out.charFormat(grp.c));
         else
             cursor.setBlockCharFormat(m_out.charFormat(grp.c));

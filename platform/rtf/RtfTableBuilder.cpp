@@ -8,6 +8,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace rtf {
@@ -79,6 +80,7 @@ void TableBuilder::definitionWord(Cw id, std::string_view word, int param)
     case Cw::ClVertAlC: m_nextCell.verticalAlignment = QTextCharFormat::AlignMiddle; break;
     case Cw::ClVertAlB: m_nextCell.verticalAlignment = QTextCharFormat::AlignBottom; break;
     case Cw::Trrh: (m_readingNested ? m_nestedDef : m_topDef).height = qBound(-31680, param, 31680); break;
+    case Cw::Trleft: (m_readingNested ? m_nestedDef : m_topDef).left = qBound(-31680, param, 31680); break;
     case Cw::MergedCell:
         if (word == "clmgf")
             m_nextCell.mergeFirst = true;
@@ -163,6 +165,14 @@ void TableBuilder::endRow(int level)
     l.cellEnded = false;
 }
 
+bool TableBuilder::atCellStart(int position) const
+{
+    if (m_levels.empty())
+        return false;
+    const QTextTableCell cell = m_levels.back().table->cellAt(position);
+    return cell.isValid() && cell.firstPosition() == position;
+}
+
 void TableBuilder::close()
 {
     while (!m_levels.empty())
@@ -180,7 +190,8 @@ void TableBuilder::open()
     // A nested row's definition follows its cells; an outermost row's
     // precedes them, and may follow them too.
     const RowDefinition def = nested ? RowDefinition{} : m_topDef;
-    const std::vector<int> &cellx = ahead.cellx.empty() ? def.cellx : ahead.cellx;
+    const std::vector<int> cellx = ahead.cellx.empty() ? rowBounds(def.cellx, def.left, 0)
+                                                       : rowBounds(ahead.cellx, ahead.left, ahead.cells);
     QTextTableFormat fmt;
     // The lines are the cells' own, as the file gives them: none where it
     // gives none.
@@ -316,6 +327,28 @@ int TableBuilder::columnOf(const Level &l, int cell) const
     return after + cell - int(l.place.size());
 }
 
+// The right boundaries of a row's cells from its left edge (\trleft), as
+// word processors place rows: the first cell begins at the row's left edge,
+// so rows of one table line up by their edges. Given the row's cells, a row
+// with more of them than its definition has boundaries shares its width
+// evenly among them, as LibreOffice shows a row whose definition comes
+// among or after its cells. (Where the definition comes only before them,
+// the further cells get columns of their own after the defined ones.)
+std::vector<int> TableBuilder::rowBounds(const std::vector<int> &cellx, int left, int cells)
+{
+    std::vector<int> bounds;
+    cells = qMin(cells, maxColumns);
+    if (!cellx.empty() && cells > int(cellx.size())) {
+        const qint64 width = qint64(cellx.back()) - left;
+        for (int i = 1; i <= cells; ++i)
+            bounds.push_back(int(width * i / cells));
+        return bounds;
+    }
+    for (int x : cellx)
+        bounds.push_back(int(std::clamp<qint64>(qint64(x) - left, INT_MIN, INT_MAX)));
+    return bounds;
+}
+
 // Places the cells of the row about to be read on the table's columns:
 // each boundary of its definition that the table lacks becomes a column
 // (cells of earlier rows that it cuts are merged across it again), and the
@@ -327,7 +360,8 @@ void TableBuilder::placeRow(Level &l, const RowAhead &ahead)
     // Boundaries after the cells are the row's own; before them, the ones
     // of the last definition (rows may share one).
     l.placedBy = ahead.cellx.empty() ? l.def.cellx : ahead.cellx;
-    const std::vector<int> &cellx = l.placedBy;
+    const std::vector<int> cellx = ahead.cellx.empty() ? rowBounds(l.placedBy, l.def.left, 0)
+                                                       : rowBounds(l.placedBy, ahead.left, ahead.cells);
     if (l.grid && increasing(cellx) && l.bounds.size() == std::size_t(l.columns)) {
         if (!l.bounds.empty() && cellx.back() > l.bounds.back())
             widenTo(l, cellx.back());
@@ -500,6 +534,8 @@ void TableBuilder::applyDefinition(Level &l, const RowDefinition &def)
         }
         if (def.height != 0)
             f.setProperty(RowHeight, def.height);
+        if (def.left != 0)
+            f.setProperty(RowLeft, def.left);
         target.setFormat(f);
     }
 }
@@ -512,9 +548,9 @@ void TableBuilder::finishRow(Level &l, const RowDefinition &latest)
     const bool changed = !(latest == l.def);
     if (changed && (l.place.empty() || latest.cellx == l.placedBy)) {
         l.def = latest;
-        if (l.place.empty() && l.row == 0 && increasing(latest.cellx)
-            && latest.cellx.size() == std::size_t(l.columns)) {
-            l.bounds = latest.cellx;
+        if (const std::vector<int> bounds = rowBounds(latest.cellx, latest.left, 0);
+            l.place.empty() && l.row == 0 && increasing(bounds) && bounds.size() == std::size_t(l.columns)) {
+            l.bounds = bounds;
             l.grid = true;
             setWidths(l);
         }

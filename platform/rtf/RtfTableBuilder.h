@@ -31,18 +31,16 @@ class QTextTable;
 
 namespace rtf {
 
-// Tables nested deeper than this: the deeper paragraphs stay in the cells
-// of the deepest table kept.
-constexpr int maxNesting = 8;
-
 // What the reader sees ahead of a row about to be read: its cell ends (at
 // most maxColumns + 1), so that the row gets its width at once, and the
-// boundaries of a definition that follows its cells (a nested row's always
-// does; many writers repeat an outermost row's there, some give it only
-// there).
+// boundaries and left edge (\trleft) of the last definition read before the
+// row's end, among or after its cells (a nested row's always comes after
+// them; many writers repeat an outermost row's there, some give it only
+// there). Empty boundaries: the row has no definition of its own there.
 struct RowAhead {
     int cells = 0;
     std::vector<int> cellx;
+    int left = 0;
 };
 
 class TableBuilder
@@ -80,6 +78,9 @@ public:
     void close();
 
     bool active() const { return !m_levels.empty(); }
+    // Whether a position is the first of a cell of the innermost open table.
+    // (The cursor's own table lookup misses a cell's first position.)
+    bool atCellStart(int position) const;
     // No more tables are made: further rows are read as text.
     bool full() const { return m_tables >= maxTables || m_cells >= maxTableCells; }
     // Which bound full() met.
@@ -106,6 +107,7 @@ private:
         std::vector<int> cellx;
         std::vector<CellDefinition> cells;
         int height = 0;
+        int left = 0;                 // \trleft: where the row's first cell begins (twips)
         bool operator==(const RowDefinition &) const = default;
     };
     // A cell merged with the one above it: its row, and its left boundary
@@ -131,7 +133,7 @@ private:
         // The columns [first, end) of each cell of the current row that the
         // definition placed; cells past it follow one column each.
         std::vector<std::pair<int, int>> place;
-        std::vector<int> placedBy;    // the boundaries the current row was placed by
+        std::vector<int> placedBy;    // the boundaries the current row was placed by, as the file gives them
         RowDefinition def;            // the definition of the current row
         int mergeBudget = 20000;      // cells merges may still touch (each costs)
         int lastInnerEnd = -1;        // where the last table nested in it ended
@@ -144,6 +146,7 @@ private:
     void nextRow(Level &l);
     void nextCell(Level &l);
     void placeRow(Level &l, const RowAhead &ahead);
+    static std::vector<int> rowBounds(const std::vector<int> &cellx, int left, int cells);
     void widenForRow(Level &l, int cells);
     void widenTo(Level &l, int width);
     int insertBoundary(Level &l, int x);

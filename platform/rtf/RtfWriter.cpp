@@ -482,12 +482,16 @@ void Writer::rowDefinition(QTextTable *t, int r)
     const int columns = t->columns();
     m_out.word("trowd");
     m_out.word("trgaph", 108);
+    qint64 x = 0;
     if (const QTextTableCell first = t->cellAt(r, 0); first.isValid()) {
         const QTextCharFormat f = first.format();
+        if (f.hasProperty(RowLeft) && f.intProperty(RowLeft) != 0) {
+            x = f.intProperty(RowLeft);
+            m_out.word("trleft", int(x));
+        }
         if (f.hasProperty(RowHeight) && f.intProperty(RowHeight) != 0)
             m_out.word("trrh", f.intProperty(RowHeight));
     }
-    qint64 x = 0;
     for (int c = 0; c < columns; ++c) {
         double w = 0;
         if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)

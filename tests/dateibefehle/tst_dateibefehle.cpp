@@ -114,6 +114,7 @@ private slots:
     void rtfBleibtBeimSpeichernRtf();
     void formatierungGehtNurNachFrageVerloren();
     void rtfVerlusteWerdenVorDemUeberschreibenGenannt();
+    void feindlicheTabelleWirdBeimLadenGenannt_data();
     void feindlicheTabelleWirdBeimLadenGenannt();
     void speichernUnterHaengtErweiterungAn_data();
     void speichernUnterHaengtErweiterungAn();
@@ -332,23 +333,56 @@ void TestDateibefehle::rtfVerlusteWerdenVorDemUeberschreibenGenannt()
     QVERIFY(f.dialoge->fehler.isEmpty());
 }
 
+void TestDateibefehle::feindlicheTabelleWirdBeimLadenGenannt_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("verlust");
+    QTest::addColumn<QString>("letzteZelle");
+
+    // A row of 1,000 cells: the cells past the bound stay as text.
+    QByteArray breit = "{\\rtf1\\ansi\\trowd\\cellx1000\\pard\\intbl ";
+    for (int i = 0; i < 1000; ++i)
+        breit += "z" + QByteArray::number(i) + "\\cell ";
+    QTest::addRow("breite Zeile") << breit + "\\row\\pard Ende}"
+                                  << QStringLiteral("Tabellenzeilen mit mehr als 128 Zellen") << QStringLiteral("z999");
+    // A table nested 20 deep: the tables deeper than 8 stay as text.
+    QByteArray tief = "{\\rtf1\\ansi\\trowd\\cellx9000 ";
+    for (int i = 1; i <= 20; ++i)
+        tief += "\\pard\\intbl\\itap" + QByteArray::number(i) + " e" + QByteArray::number(i) + "\\par ";
+    for (int i = 20; i >= 2; --i)
+        tief += "\\pard\\intbl\\itap" + QByteArray::number(i) + " z" + QByteArray::number(i)
+            + "\\nestcell{\\*\\nesttableprops\\trowd\\cellx5000\\nestrow}";
+    QTest::addRow("20 Ebenen tief") << tief + "\\pard\\intbl\\itap1 z1\\cell\\row\\pard Ende}"
+                                    << QStringLiteral("Tabellen, die tiefer als 8 Ebenen verschachtelt sind "
+                                                      "(ihr Text bleibt erhalten)")
+                                    << QStringLiteral("e20");
+}
+
 void TestDateibefehle::feindlicheTabelleWirdBeimLadenGenannt()
 {
-    // A row of 1,000 cells: what goes past the reader's bound stays as text,
-    // and the load warning says so; the page holds every cell's text.
-    QByteArray rtf = "{\\rtf1\\ansi\\trowd\\cellx1000\\pard\\intbl ";
-    for (int i = 0; i < 1000; ++i)
-        rtf += "z" + QByteArray::number(i) + "\\cell ";
-    schreib(pfad("breit.rtf"), rtf + "\\row\\pard Ende}");
-    Testfenster f({pfad("breit.rtf")});
+    // What goes past the reader's bounds stays as text, and the load warning
+    // says so; the page holds every cell's text. Saving over the file asks
+    // again with the same words.
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, verlust);
+    QFETCH(QString, letzteZelle);
+    schreib(pfad("feindlich.rtf"), rtf);
+    Testfenster f({pfad("feindlich.rtf")});
     QCOMPARE(f.dialoge->gefragt.size(), 1);
     const auto &warnung = f.dialoge->gefragt.first();
     QCOMPARE(warnung.art, MeldungsArt::Warnung);
     QCOMPARE(warnung.knoepfe, Knoepfe(Knopf::Ja));
     QVERIFY2(warnung.text.startsWith(ladeWarnung), qPrintable(warnung.text));
-    QVERIFY2(warnung.text.contains(QStringLiteral("Tabellenzeilen mit mehr als 128 Zellen")), qPrintable(warnung.text));
-    QVERIFY(f->Editor()->text().contains(QStringLiteral("z999")));
+    QVERIFY2(warnung.text.contains(verlust), qPrintable(warnung.text));
+    QVERIFY(f->Editor()->text().contains(letzteZelle));
     QVERIFY(!f->Editor()->isModified());
+
+    f->Editor()->replaceSelection("+");
+    f.dialoge->antworte(Knopf::Nein);
+    menue(f, "HMSpeichern");
+    QCOMPARE(f.dialoge->gefragt.size(), 2);
+    QVERIFY2(f.dialoge->gefragt.last().text.contains(verlust), qPrintable(f.dialoge->gefragt.last().text));
+    QCOMPARE(lies(pfad("feindlich.rtf")), rtf);
 }
 
 void TestDateibefehle::speichernUnterHaengtErweiterungAn_data()

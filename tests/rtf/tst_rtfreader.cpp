@@ -396,6 +396,20 @@ void TestRtfReader::showsWhatTheFileGives_data()
                        return QString::fromLatin1(w) + QStringLiteral(" fehlt");
                return {};
            });
+    QTest::addRow("cells beginning with an empty paragraph keep their lines")
+        << QByteArray(R"({\rtf1\trowd\clbrdrb\brdrs\brdrw10\cellx1000\clbrdrb\brdrs\brdrw10\cellx2000\clbrdrb\brdrs\brdrw10\cellx3000)"
+                      R"(\pard\intbl\par\cell\pard\intbl{\b\par}{\cell}\pard\intbl\par x\cell\row})")
+        << Check([=](QTextDocument &doc) -> QString {
+               QTextTable *t = firstTable(doc);
+               if (!t || t->columns() != 3)
+                   return QStringLiteral("keine Tabelle");
+               for (int c = 0; c < 3; ++c) {
+                   const QTextTableCellFormat f = t->cellAt(0, c).format().toTableCellFormat();
+                   if (f.bottomBorderStyle() != QTextFrameFormat::BorderStyle_Solid || f.bottomBorder() <= 0)
+                       return QStringLiteral("Zelle %1 ohne Linie unten").arg(c + 1);
+               }
+               return {};
+           });
     QTest::addRow("a table without lines has none")
         << QByteArray(R"({\rtf1\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row})")
         << Check([=](QTextDocument &doc) -> QString {
@@ -413,6 +427,23 @@ void TestRtfReader::showsWhatTheFileGives_data()
                QTextTable *t = firstTable(doc);
                return t && t->cellAt(0, 0).format().intProperty(rtf::RowHeight) == -400 ? QString()
                                                                                          : QStringLiteral("Zeilenhöhe fehlt");
+           });
+    QTest::addRow("rows begin at their left edge")
+        << QByteArray(R"({\rtf1\trowd\trleft-108\cellx1000\cellx2000\pard\intbl a\cell b\cell\row)"
+                      R"(\trowd\cellx1108\cellx2108\pard\intbl c\cell d\cell\row})")
+        << Check([=](QTextDocument &doc) -> QString {
+               // The first row's first cell is 1,108 twips wide: both rows
+               // have the same cells.
+               QTextTable *t = firstTable(doc);
+               if (!t || t->columns() != 2)
+                   return QStringLiteral("Spalten %1").arg(t ? t->columns() : 0);
+               const double first = t->format().columnWidthConstraints().value(0).rawValue();
+               if (qAbs(first - 1108 / 15.0) > 0.01)
+                   return QStringLiteral("erste Spalte %1").arg(first);
+               if (t->cellAt(0, 0).format().intProperty(rtf::RowLeft) != -108
+                   || t->cellAt(1, 0).format().hasProperty(rtf::RowLeft))
+                   return QStringLiteral("linker Rand");
+               return writeRtf(doc).contains("\\trleft-108") ? QString() : QStringLiteral("\\trleft fehlt");
            });
     QTest::addRow("a row with fewer cells spans the table")
         << QByteArray(R"({\rtf1\trowd\cellx3000\pard\intbl breit\cell\row\trowd\cellx1000\cellx2000\cellx3000\pard\intbl a\cell b\cell c\cell\row})")
@@ -780,6 +811,16 @@ void TestRtfReader::tableShapes_data()
         << QByteArray(R"({\rtf1\trowd\cellx3000\cellx6000\pard\intbl a\cell b\cell\row)"
                       R"(\pard\intbl c\cell d\cell e\cell\trowd\cellx1000\cellx3000\cellx6000\row})")
         << "[a(2x1)|b / c|d|e]" << "a\nb\nc\nd\ne\n";
+    QTest::addRow("the last row definition before the row's end places its cells")
+        << QByteArray(R"({\rtf1\trowd\cellx3000\cellx6000\pard\intbl a\cell)"
+                      R"(\trowd\cellx1000\cellx2000\cellx6000\pard\intbl b\cell c\cell\row)"
+                      R"(\trowd\cellx2000\cellx6000\pard\intbl d\cell e\cell\row})")
+        << "[a|b|c / d(2x1)|e]" << "a\nb\nc\nd\ne\n";
+    QTest::addRow("a row with more cells than boundaries shares its width evenly")
+        << QByteArray(R"({\rtf1\trowd\cellx2000\cellx4000\pard\intbl a\cell)"
+                      R"(\trowd\cellx2000\cellx4000\pard\intbl b\cell\cell\row)"
+                      R"(\trowd\cellx2000\cellx4000\pard\intbl c\cell d\cell\row})")
+        << "[a|b(2x1)| / c(2x1)|d(2x1)]" << "a\nb\nc\nd\n";
     QTest::addRow("a nested table with its definition after its cells")
         << QByteArray(R"({\rtf1\trowd\cellx5000\cellx7000\pard\intbl vor\par)"
                       R"(\pard\intbl\itap2 A\nestcell B\nestcell{\*\nesttableprops\trowd\cellx2000\cellx4000\nestrow})"
@@ -845,6 +886,77 @@ void TestRtfReader::nestedTableKeepsCellTextInOrder()
 \pard\intbl\itap1 \cell aussen2\cell\row\pard ende})";
     const QString text = textOf(rtf).simplified();
     QCOMPARE(text, QStringLiteral("aussen1 innen1 innen2 aussen2 ende"));
+}
+
+namespace {
+
+// How deep tables are nested in a frame: 1 for a table in it, 2 for a
+// table in one of its cells ...
+int nestingDepth(QTextFrame *frame)
+{
+    int deepest = 0;
+    for (QTextFrame *f : frame->childFrames())
+        deepest = qMax(deepest, nestingDepth(f) + (qobject_cast<QTextTable *>(f) ? 1 : 0));
+    return deepest;
+}
+
+} // namespace
+
+void TestRtfReader::tablesNestedTooDeepKeepTheirText()
+{
+    // A table nested 20 deep, as word processors write one: the cell of
+    // level N holds "eN", the table of level N + 1, then cells "zN" and
+    // "yN" (the row of level N has two).
+    constexpr int depth = 20;
+    auto n = [](int i) { return QByteArray::number(i); };
+    QByteArray rtf = "{\\rtf1\\ansi\\trowd\\cellx4000\\cellx9000\n";
+    for (int i = 1; i <= depth; ++i)
+        rtf += "\\pard\\intbl\\itap" + n(i) + " e" + n(i) + "\\par\n";
+    QStringList order;
+    for (int i = 1; i <= depth; ++i)
+        order << QStringLiteral("e%1").arg(i);
+    for (int i = depth; i >= 2; --i) {
+        rtf += "\\pard\\intbl\\itap" + n(i) + " z" + n(i) + "\\nestcell y" + n(i) + "\\nestcell"
+            + "{\\*\\nesttableprops\\trowd\\cellx" + n(4000 - 100 * i) + "\\cellx" + n(9000 - 100 * i)
+            + "\\nestrow}{\\nonesttables\\par}\n";
+        order << QStringLiteral("z%1").arg(i) << QStringLiteral("y%1").arg(i);
+    }
+    rtf += "\\pard\\intbl\\itap1 z1\\cell y1\\cell\\row\\pard Ende\\par}";
+    order << QStringLiteral("z1") << QStringLiteral("y1") << QStringLiteral("Ende");
+
+    QTextDocument doc;
+    const RtfReadResult r = readRtf(rtf, doc);
+    QCOMPARE(r.status, RtfReadResult::Status::Ok);
+    QCOMPARE(r.losses, rtf::Losses(rtf::Loss::DeepTables));
+    QCOMPARE(nestingDepth(doc.rootFrame()), rtf::maxNesting);
+    // Every cell's text is kept, in the file's order: the deeper tables'
+    // cells apart by tabs, their rows as paragraphs of the deepest cell kept.
+    auto words = [](const QTextDocument &d) {
+        return rtfPlainText(d).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    };
+    QCOMPARE(words(doc), order);
+    QVERIFY2(rtfPlainText(doc).contains(QStringLiteral("z9\ty9")), qPrintable(rtfPlainText(doc)));
+    // Each table kept has its one row of two cells: the deeper tables'
+    // cells and rows are not taken for the deepest one's.
+    QTextFrame *outer = doc.rootFrame();
+    for (int level = 1; level <= rtf::maxNesting; ++level) {
+        QTextTable *table = nullptr;
+        for (QTextFrame *f : outer->childFrames())
+            if ((table = qobject_cast<QTextTable *>(f)))
+                break;
+        QVERIFY2(table, qPrintable(QStringLiteral("level %1").arg(level)));
+        QCOMPARE(table->rows(), 1);
+        QCOMPARE(table->columns(), 2);
+        QCOMPARE(cellText(table, 0, 1), QStringLiteral("y%1").arg(level));
+        outer = table;
+    }
+
+    // What is written reads back the same, and is no longer too deep.
+    QTextDocument again;
+    const RtfReadResult back = readRtf(writeRtf(doc), again);
+    QCOMPARE(back.losses, rtf::Losses());
+    QCOMPARE(nestingDepth(again.rootFrame()), rtf::maxNesting);
+    QCOMPARE(words(again), order);
 }
 
 void TestRtfReader::fields()

@@ -23,6 +23,7 @@ private slots:
     void showsWhatTheFileGives_data();
     void showsWhatTheFileGives();
     void nestedTableKeepsCellTextInOrder();
+    void tablesNestedTooDeepKeepTheirText();
     void hostileTablesAreBounded_data();
     void hostileTablesAreBounded();
     void tableShapeFollowsItsRows();

@@ -54,8 +54,9 @@ void TestRtfVerluste::namen_data()
     QTest::addRow("viele Absätze")
         << Losses(Loss::ParagraphsAsLines)
         << QStringList{QStringLiteral("Absätze nach dem 1.000.000. (als Zeilenwechsel übernommen)")};
-    QTest::addRow("verschachtelt") << Losses(Loss::NestedTables)
-                                   << QStringList{QStringLiteral("Verschachtelte Tabellen (ihr Text bleibt erhalten)")};
+    QTest::addRow("tief verschachtelte Tabellen")
+        << Losses(Loss::DeepTables)
+        << QStringList{QStringLiteral("Tabellen, die tiefer als 8 Ebenen verschachtelt sind (ihr Text bleibt erhalten)")};
     QTest::addRow("verbunden geschrieben") << Losses(Loss::MergedCells)
                                            << QStringList{QStringLiteral("Verbundene Tabellenzellen")};
     QTest::addRow("Textrahmen") << Losses(Loss::TextFrames)

@@ -140,7 +140,9 @@ void TableBuilder::prepare(int depth)
 
 bool TableBuilder::endCell(int level, const ParaProps &p)
 {
+    m_endingLevel = level;
     prepare(level);
+    m_endingLevel = 0;
     if (int(m_levels.size()) < level)
         return false;
     Level &l = top();
@@ -186,7 +188,7 @@ void TableBuilder::open()
     m_out.flush();
     QTextCursor &cursor = m_out.cursor();
     const bool nested = !m_levels.empty();
-    const RowAhead ahead = m_rowAhead(int(m_levels.size()) + 1);
+    const RowAhead ahead = rowAhead(int(m_levels.size()) + 1);
     // A nested row's definition follows its cells; an outermost row's
     // precedes them, and may follow them too.
     const RowDefinition def = nested ? RowDefinition{} : m_topDef;
@@ -283,7 +285,7 @@ void TableBuilder::nextRow(Level &l)
     }
     if (&l == &m_levels.front())
         l.def = m_topDef;
-    placeRow(l, m_rowAhead(int(&l - m_levels.data()) + 1));
+    placeRow(l, rowAhead(int(&l - m_levels.data()) + 1));
     applyDefinition(l, l.def);
     m_out.cursor() = l.table->cellAt(l.row, columnOf(l, 0)).firstCursorPosition();
 }
@@ -316,6 +318,16 @@ void TableBuilder::nextCell(Level &l)
         applyDefinition(l, l.def);
     }
     m_out.cursor() = l.table->cellAt(l.row, column).firstCursorPosition();
+}
+
+// What the reader sees ahead of the row of a level about to be read. A row
+// begun by the end of its first cell (an empty one) counts that cell too.
+RowAhead TableBuilder::rowAhead(int level) const
+{
+    RowAhead ahead = m_rowAhead(level);
+    if (level == m_endingLevel)
+        ++ahead.cells;
+    return ahead;
 }
 
 // The first column of the current row's cell `cell`.
@@ -481,7 +493,9 @@ void TableBuilder::setWidths(Level &l)
 }
 
 // Gives the cells of the current row the properties their definition has;
-// columns no defined cell covers have no lines.
+// columns no defined cell covers have no lines. Cells placed beyond the
+// definition's (a row sharing its width among more cells) are drawn like
+// its first cell, as LibreOffice shows them.
 void TableBuilder::applyDefinition(Level &l, const RowDefinition &def)
 {
     static constexpr QTextFormat::Property width[] = {
@@ -495,10 +509,11 @@ void TableBuilder::applyDefinition(Level &l, const RowDefinition &def)
         QTextFormat::TableCellBottomBorderBrush, QTextFormat::TableCellRightBorderBrush};
     // Which defined cell covers each column.
     std::vector<int> owner(std::size_t(l.columns), -1);
-    for (int i = 0; std::size_t(i) < def.cells.size(); ++i) {
+    const std::size_t defined = def.cells.size();
+    for (int i = 0; std::size_t(i) < qMax(defined, defined > 0 ? l.place.size() : 0); ++i) {
         const int end = std::size_t(i) < l.place.size() ? l.place[std::size_t(i)].second : columnOf(l, i) + 1;
         for (int c = columnOf(l, i); c < qMin(end, l.columns); ++c)
-            owner[std::size_t(c)] = i;
+            owner[std::size_t(c)] = std::size_t(i) < defined ? i : 0;
     }
     for (int c = 0; c < l.columns; ++c) {
         QTextTableCell target = l.table->cellAt(l.row, c);

@@ -141,6 +141,7 @@ private:
     };
 
     Level &top() { return m_levels.back(); }
+    RowAhead rowAhead(int level) const;
     void open();
     void closeLevel();
     void nextRow(Level &l);
@@ -171,6 +172,7 @@ private:
     CellDefinition m_nextCell;
     int m_side = -1;             // the side whose border \brdr words describe
     int m_lastTableEnd = -1;
+    int m_endingLevel = 0;       // the level whose cell end is being read, 0 otherwise
     int m_tables = 0;
     int m_cells = 0;             // cells made in all tables (rows made ahead included)
 };

@@ -821,6 +821,11 @@ void TestRtfReader::tableShapes_data()
                       R"(\trowd\cellx2000\cellx4000\pard\intbl b\cell\cell\row)"
                       R"(\trowd\cellx2000\cellx4000\pard\intbl c\cell d\cell\row})")
         << "[a|b(2x1)| / c(2x1)|d(2x1)]" << "a\nb\nc\nd\n";
+    QTest::addRow("the same with the row's first cell empty")
+        << QByteArray(R"({\rtf1\trowd\cellx2000\cellx4000\pard\intbl\cell)"
+                      R"(\trowd\cellx2000\cellx4000\pard\intbl b\cell\cell\row)"
+                      R"(\trowd\cellx2000\cellx4000\pard\intbl c\cell d\cell\row})")
+        << "[|b(2x1)| / c(2x1)|d(2x1)]" << "b\nc\nd\n";
     QTest::addRow("a nested table with its definition after its cells")
         << QByteArray(R"({\rtf1\trowd\cellx5000\cellx7000\pard\intbl vor\par)"
                       R"(\pard\intbl\itap2 A\nestcell B\nestcell{\*\nesttableprops\trowd\cellx2000\cellx4000\nestrow})"

@@ -1366,19 +1366,25 @@ void Reader::paragraphBreak()
     prepareContent(true);
     m_out.flush();
     QTextCursor &cursor = m_out.cursor();
-    cursor.setBlockFormat(paragraphFormat(grp.p));
+    // Setting a format costs the document a walk over its blocks' positions:
+    // a paragraph that has its format already (most blank lines) is left as
+    // it is.
+    const QTextBlockFormat format = paragraphFormat(grp.p);
+    if (!(cursor.blockFormat() == format))
+        cursor.setBlockFormat(format);
     listItem(grp.p);
     // An empty paragraph keeps the formatting of its mark, which gives the
     // blank line its height. The first paragraph of a table cell shares its
     // character format with the cell (borders, spans): merged into it.
+    const QTextCharFormat &mark = m_out.charFormat(grp.c);
     if (cursor.block().length() == 1) {
         const QTextTable *table = cursor.currentTable();
         if (table && table->cellAt(cursor.position()).firstPosition() == cursor.position())
-            cursor.mergeBlockCharFormat(m_out.charFormat(grp.c));
-        else
-            cursor.setBlockCharFormat(m_out.charFormat(grp.c));
+            cursor.mergeBlockCharFormat(mark);
+        else if (!(cursor.blockCharFormat() == mark))
+            cursor.setBlockCharFormat(mark);
     }
-    cursor.insertBlock(QTextBlockFormat(), m_out.charFormat(grp.c));
+    cursor.insertBlock(QTextBlockFormat(), mark);
     m_paraHasContent = false;
     m_paraHasMarker = false;
     m_paraAsked = false;

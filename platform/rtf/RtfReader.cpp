@@ -39,6 +39,14 @@ constexpr qint64 progressStep = 128 * 1024;
 // Paragraphs after a row definition that are asked whether they are cells
 // without \intbl, before the reader stops asking.
 constexpr int cellQuestions = 8;
+// Items of one bullet list before the items after go on in a new list.
+constexpr int maxBulletItems = 64;
+
+bool isBullet(QTextListFormat::Style style)
+{
+    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+        || style == QTextListFormat::ListSquare;
+}
 
 // The dispatcher: reads the tokens, keeps the group state, and hands each
 // destination's content to the unit that reads it (font, colour and style
@@ -1235,6 +1243,12 @@ void Reader::listItem(const ParaProps &p)
             || before.numberSuffix() != format.numberSuffix())
             list = nullptr;
     }
+    // Adding an item makes Qt mark every item of its list as changed, so a
+    // list of thousands of items took time that grows with their square.
+    // Bullets look the same in a list of their own: a bullet list goes on
+    // in a new one every so many items.
+    if (list && list->count() >= maxBulletItems && isBullet(format.style()))
+        list = nullptr;
     if (list)
         list->add(cursor.block());
     else

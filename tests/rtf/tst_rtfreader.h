@@ -21,6 +21,8 @@ private slots:
     void lists();
     void longLists_data();
     void longLists();
+    void listStructure_data();
+    void listStructure();
     void tables();
     void showsWhatTheFileGives_data();
     void showsWhatTheFileGives();

@@ -64,6 +64,31 @@ QByteArray pngBytes(int w, int h, QColor colour)
     return out;
 }
 
+QTextTable *firstTable(const QTextDocument &doc)
+{
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            return t;
+    return nullptr;
+}
+
+QList<QTextTable *> tablesOf(const QTextDocument &doc)
+{
+    QList<QTextTable *> out;
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            out << t;
+    return out;
+}
+
+QString cellText(QTextTable *t, int row, int column)
+{
+    const QTextTableCell cell = t->cellAt(row, column);
+    QTextCursor c = cell.firstCursorPosition();
+    c.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+    return c.selectedText();
+}
+
 } // namespace
 
 
@@ -338,6 +363,119 @@ void TestRtfReader::lists()
     QCOMPARE(textOf(rtf), text);
 }
 
+// Lists of many items: every paragraph stays an item of its kind and
+// level, numbers count on through the whole list, and all of it comes back
+// the same after writing.
+void TestRtfReader::longLists_data()
+{
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("lastNumber"); // empty for bullets
+
+    QTest::addRow("bullets of the list table")
+        << QByteArray(R"(\pard\ls1\ilvl0 Punkt\par)") << int(QTextListFormat::ListDisc) << QString();
+    QTest::addRow("numbers of the list table")
+        << QByteArray(R"(\pard\ls2\ilvl0 Zahl\par)") << int(QTextListFormat::ListDecimal) << QStringLiteral("300.");
+    QTest::addRow("old-style bullets")
+        << QByteArray(R"({\pntext\'b7\tab}\pard{\*\pn\pnlvlblt{\pntxtb\'b7}}Alt\par)")
+        << int(QTextListFormat::ListDisc) << QString();
+}
+
+void TestRtfReader::longLists()
+{
+    QFETCH(QByteArray, item);
+    QFETCH(int, style);
+    QFETCH(QString, lastNumber);
+    constexpr int items = 300;
+    QByteArray rtf = R"({\rtf1{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}{\levelnumbers;}}\listid7})"
+                     R"({\list\listtemplateid2{\listlevel\levelnfc0{\leveltext\'02\'00.;}{\levelnumbers\'01;}}\listid8}})"
+                     R"({\*\listoverridetable{\listoverride\listid7\listoverridecount0\ls1}{\listoverride\listid8\listoverridecount0\ls2}})";
+    for (int i = 0; i < items; ++i)
+        rtf += item + '\n';
+    rtf += "\\pard Ende}";
+
+    const auto check = [&](QTextDocument &doc) {
+        int found = 0;
+        QString last;
+        int indent = -1;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            QTextList *list = b.textList();
+            if (!list)
+                continue;
+            ++found;
+            if (list->format().style() != style)
+                return QStringLiteral("Absatz %1: Art %2").arg(b.blockNumber()).arg(list->format().style());
+            if (indent >= 0 && list->format().indent() != indent)
+                return QStringLiteral("Absatz %1: Ebene %2").arg(b.blockNumber()).arg(list->format().indent());
+            indent = list->format().indent();
+            last = list->itemText(b);
+        }
+        if (found != items)
+            return QStringLiteral("%1 Punkte statt %2").arg(found).arg(items);
+        if (!lastNumber.isEmpty() && last != lastNumber)
+            return QStringLiteral("letzte Nummer %1").arg(last);
+        return QString();
+    };
+    QTextDocument doc;
+    readRtf(rtf, doc);
+    QCOMPARE(check(doc), QString());
+    QTextDocument again;
+    readRtf(writeRtf(doc), again);
+    QCOMPARE(check(again), QString());
+}
+
+namespace {
+
+// Every paragraph as "text:level/style/number" (its list's indent, its
+// QTextListFormat::Style and the number or bullet shown), "text:-" outside
+// lists, apart by "|".
+QString listsOf(const QTextDocument &doc)
+{
+    QStringList seen;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextList *l = b.textList();
+        seen << b.text() + u':'
+                + (l ? QStringLiteral("%1/%2/%3").arg(l->format().indent()).arg(int(l->format().style())).arg(l->itemText(b))
+                     : QStringLiteral("-"));
+    }
+    return seen.join(u'|');
+}
+
+} // namespace
+
+// Lists become the editor's lists with their levels, kinds and numbers (not
+// numbers typed as text), and come back the same from what the writer made.
+void TestRtfReader::listStructure_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("lists");
+
+    const QByteArray listTables = R"({\rtf1{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc0{\leveltext\'02\'00.;}{\levelnumbers\'01;}}"
+                                  R"({\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}{\levelnumbers;}}{\listlevel\levelnfc4{\leveltext\'04\'00.\'02.;}{\levelnumbers;}}\listid7}})"
+                                  R"({\*\listoverridetable{\listoverride\listid7\listoverridecount0\ls3}})";
+    QTest::addRow("list table: levels and kinds, numbers not as text")
+        << listTables + R"(\pard\ls3\ilvl0\li720\fi-360{\listtext 1.\tab}eins\par\pard\ls3\ilvl1{\listtext\'b7\tab}unter\par\pard\ls3\ilvl0{\listtext 2.\tab}zwei\par\pard\ls3\ilvl2{\listtext 2.a.\tab}tief\par})"
+        << "eins:1/-4/1.|unter:2/-1/.|zwei:1/-4/2.|tief:3/-5/2.a.|:-";
+    QTest::addRow("old-style numbering")
+        << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Symbol;}}\pard{\pntext\f1 \'b7\tab}{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}eins\par)"
+                      R"(\pard{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}zwei\par\pard{\pntext 1.\tab}{\*\pn\pnlvlbody\pndec{\pntxta .}}drei\par)"
+                      R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}vier\par\pard{\*\pn\pnlvl2\pnlcltr{\pntxtb (}{\pntxta )}}tief\par)"
+                      R"(\pard normal\par})")
+        << "eins:1/-1/.|zwei:1/-1/.|drei:1/-4/1.|vier:1/-4/2.|tief:2/-5/(a)|normal:-|:-";
+}
+
+void TestRtfReader::listStructure()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, lists);
+    QTextDocument doc;
+    QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
+    QCOMPARE(listsOf(doc), lists);
+    QTextDocument again;
+    QCOMPARE(readRtf(writeRtf(doc), again).status, RtfReadResult::Status::Ok);
+    QCOMPARE(listsOf(again), lists);
+}
+
 // What the file gives that the editor now shows or keeps: each case a small
 // file and what must hold of the document read from it.
 void TestRtfReader::showsWhatTheFileGives_data()
@@ -346,19 +484,9 @@ void TestRtfReader::showsWhatTheFileGives_data()
     QTest::addColumn<std::function<QString(QTextDocument &)>>("check"); // empty when right
 
     using Check = std::function<QString(QTextDocument &)>;
-    auto firstTable = [](QTextDocument &doc) -> QTextTable * {
-        for (QTextFrame *f : doc.rootFrame()->childFrames())
-            if (auto *t = qobject_cast<QTextTable *>(f))
-                return t;
-        return nullptr;
-    };
-    const QByteArray lists = R"({\rtf1{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc0{\leveltext\'02\'00.;}{\levelnumbers\'01;}}"
-                             R"({\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}{\levelnumbers;}}{\listlevel\levelnfc4{\leveltext\'04\'00.\'02.;}{\levelnumbers;}}\listid7}})"
-                             R"({\*\listoverridetable{\listoverride\listid7\listoverridecount0\ls3}})";
-
     QTest::addRow("cell borders, widths and colours")
         << QByteArray(R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green0\blue255;}\trowd\clbrdrt\brdrs\brdrw30\brdrcf1\clbrdrb\brdrdb\brdrw10\clcbpat2\clvertalc\cellx1000\pard\intbl a\cell\row})")
-        << Check([=](QTextDocument &doc) -> QString {
+        << Check([](QTextDocument &doc) -> QString {
                QTextTable *t = firstTable(doc);
                if (!t)
                    return QStringLiteral("keine Tabelle");
@@ -378,7 +506,7 @@ void TestRtfReader::showsWhatTheFileGives_data()
            });
     QTest::addRow("border styles drawn as the nearest line keep their words")
         << QByteArray(R"({\rtf1\trowd\clbrdrt\brdrtriple\clbrdrb\brdrtnthlg\brdrw30\clbrdrl\brdrwavy\clbrdrr\brdrdashsm\cellx1000\pard\intbl a\cell\row})")
-        << Check([=](QTextDocument &doc) -> QString {
+        << Check([](QTextDocument &doc) -> QString {
                QTextTable *t = firstTable(doc);
                if (!t)
                    return QStringLiteral("keine Tabelle");
@@ -399,7 +527,7 @@ void TestRtfReader::showsWhatTheFileGives_data()
     QTest::addRow("cells beginning with an empty paragraph keep their lines")
         << QByteArray(R"({\rtf1\trowd\clbrdrb\brdrs\brdrw10\cellx1000\clbrdrb\brdrs\brdrw10\cellx2000\clbrdrb\brdrs\brdrw10\cellx3000)"
                       R"(\pard\intbl\par\cell\pard\intbl{\b\par}{\cell}\pard\intbl\par x\cell\row})")
-        << Check([=](QTextDocument &doc) -> QString {
+        << Check([](QTextDocument &doc) -> QString {
                QTextTable *t = firstTable(doc);
                if (!t || t->columns() != 3)
                    return QStringLiteral("keine Tabelle");
@@ -412,7 +540,7 @@ void TestRtfReader::showsWhatTheFileGives_data()
            });
     QTest::addRow("a table without lines has none")
         << QByteArray(R"({\rtf1\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row})")
-        << Check([=](QTextDocument &doc) -> QString {
+        << Check([](QTextDocument &doc) -> QString {
                QTextTable *t = firstTable(doc);
                if (!t)
                    return QStringLiteral("keine Tabelle");
@@ -423,7 +551,7 @@ void TestRtfReader::showsWhatTheFileGives_data()
            });
     QTest::addRow("row height kept")
         << QByteArray(R"({\rtf1\trowd\trrh-400\cellx1000\pard\intbl a\cell\row})")
-        << Check([=](QTextDocument &doc) -> QString {
+        << Check([](QTextDocument &doc) -> QString {
                QTextTable *t = firstTable(doc);
                return t && t->cellAt(0, 0).format().intProperty(rtf::RowHeight) == -400 ? QString()
                                                                                          : QStringLiteral("Zeilenhöhe fehlt");
@@ -431,7 +559,7 @@ void TestRtfReader::showsWhatTheFileGives_data()
     QTest::addRow("rows begin at their left edge")
         << QByteArray(R"({\rtf1\trowd\trleft-108\cellx1000\cellx2000\pard\intbl a\cell b\cell\row)"
                       R"(\trowd\cellx1108\cellx2108\pard\intbl c\cell d\cell\row})")
-        << Check([=](QTextDocument &doc) -> QString {
+        << Check([](QTextDocument &doc) -> QString {
                // The first row's first cell is 1,108 twips wide: both rows
                // have the same cells.
                QTextTable *t = firstTable(doc);
@@ -444,27 +572,6 @@ void TestRtfReader::showsWhatTheFileGives_data()
                    || t->cellAt(1, 0).format().hasProperty(rtf::RowLeft))
                    return QStringLiteral("linker Rand");
                return writeRtf(doc).contains("\\trleft-108") ? QString() : QStringLiteral("\\trleft fehlt");
-           });
-    QTest::addRow("a row with fewer cells spans the table")
-        << QByteArray(R"({\rtf1\trowd\cellx3000\pard\intbl breit\cell\row\trowd\cellx1000\cellx2000\cellx3000\pard\intbl a\cell b\cell c\cell\row})")
-        << Check([=](QTextDocument &doc) -> QString {
-               QTextTable *t = firstTable(doc);
-               if (!t || t->columns() != 3)
-                   return QStringLiteral("Spalten");
-               return t->cellAt(0, 0).columnSpan() == 3 ? QString() : QStringLiteral("Spanne %1").arg(t->cellAt(0, 0).columnSpan());
-           });
-    QTest::addRow("list levels and kinds, numbers not as text")
-        << lists + R"(\pard\ls3\ilvl0\li720\fi-360{\listtext 1.\tab}eins\par\pard\ls3\ilvl1{\listtext\'b7\tab}unter\par\pard\ls3\ilvl0{\listtext 2.\tab}zwei\par\pard\ls3\ilvl2{\listtext 2.a.\tab}tief\par})"
-        << Check([](QTextDocument &doc) -> QString {
-               QStringList seen;
-               for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-                   const QTextList *l = b.textList();
-                   seen << b.text() + u':'
-                               + (l ? QStringLiteral("%1/%2/%3").arg(l->format().indent()).arg(int(l->format().style())).arg(l->itemText(b))
-                                    : QStringLiteral("-"));
-               }
-               const QString expected = QStringLiteral("eins:1/-4/1.|unter:2/-1/.|zwei:1/-4/2.|tief:3/-5/2.a.|:-");
-               return seen.join(u'|') == expected ? QString() : seen.join(u'|');
            });
     QTest::addRow("page break, capitals, tab leaders, control characters")
         << QByteArray(R"({\rtf1\pard a\page\pard\tldot\tx720 {\caps b}{\scaps c}\'01\par})")
@@ -498,22 +605,6 @@ void TestRtfReader::showsWhatTheFileGives_data()
                    text += it.fragment().text();
                }
                return text == QStringLiteral("xαβ✓\uF024") ? QString() : text;
-           });
-    QTest::addRow("old-style numbering as lists")
-        << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Symbol;}}\pard{\pntext\f1 \'b7\tab}{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}eins\par)"
-                      R"(\pard{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}zwei\par\pard{\pntext 1.\tab}{\*\pn\pnlvlbody\pndec{\pntxta .}}drei\par)"
-                      R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}vier\par\pard{\*\pn\pnlvl2\pnlcltr{\pntxtb (}{\pntxta )}}tief\par)"
-                      R"(\pard normal\par})")
-        << Check([](QTextDocument &doc) -> QString {
-               QStringList seen;
-               for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-                   const QTextList *l = b.textList();
-                   seen << b.text() + u':'
-                               + (l ? QStringLiteral("%1/%2/%3").arg(l->format().indent()).arg(int(l->format().style())).arg(l->itemText(b))
-                                    : QStringLiteral("-"));
-               }
-               const QString expected = QStringLiteral("eins:1/-1/.|zwei:1/-1/.|drei:1/-4/1.|vier:1/-4/2.|tief:2/-5/(a)|normal:-|:-");
-               return seen.join(u'|') == expected ? QString() : seen.join(u'|');
            });
     QTest::addRow("a section starts a new page unless it goes on on the same one")
         << QByteArray(R"({\rtf1\ftnrstpg\aftnnrlc\pard a\sect\sectd b\sect\sectd\sbknone c\par\sect\sectd\sbkcol d\sect})")
@@ -560,10 +651,7 @@ void TestRtfReader::tables()
 \pard nach\par})";
     QTextDocument doc;
     QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
-    QTextTable *table = nullptr;
-    for (QTextFrame *f : doc.rootFrame()->childFrames())
-        if ((table = qobject_cast<QTextTable *>(f)))
-            break;
+    QTextTable *table = firstTable(doc);
     QVERIFY(table);
     QCOMPARE(table->rows(), 2);
     QCOMPARE(table->columns(), 3);
@@ -612,35 +700,6 @@ void TestRtfReader::tables()
     QCOMPARE(cells.value(2 * 2499 + 1), QStringLiteral("b"));
     QCOMPARE(cells.last(), QStringLiteral("ende"));
 }
-
-namespace {
-
-QTextTable *firstTable(const QTextDocument &doc)
-{
-    for (QTextFrame *f : doc.rootFrame()->childFrames())
-        if (auto *t = qobject_cast<QTextTable *>(f))
-            return t;
-    return nullptr;
-}
-
-QList<QTextTable *> tablesOf(const QTextDocument &doc)
-{
-    QList<QTextTable *> out;
-    for (QTextFrame *f : doc.rootFrame()->childFrames())
-        if (auto *t = qobject_cast<QTextTable *>(f))
-            out << t;
-    return out;
-}
-
-QString cellText(QTextTable *t, int row, int column)
-{
-    const QTextTableCell cell = t->cellAt(row, column);
-    QTextCursor c = cell.firstCursorPosition();
-    c.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
-    return c.selectedText();
-}
-
-} // namespace
 
 void TestRtfReader::hostileTablesAreBounded_data()
 {
@@ -802,6 +861,9 @@ void TestRtfReader::tableShapes_data()
                       R"(\trowd\cellx2000\cellx4000\cellx6000\pard\intbl c\cell d\cell e\cell\row)"
                       R"(\trowd\cellx1000\cellx6000\pard\intbl f\cell g\cell\row})")
         << "[a(3x1)|b(2x1) / c(2x1)|d(2x1)|e / f|g(4x1)]" << "a\nb\nc\nd\ne\nf\ng\n";
+    QTest::addRow("a row with fewer cells spans the table")
+        << QByteArray(R"({\rtf1\trowd\cellx3000\pard\intbl breit\cell\row\trowd\cellx1000\cellx2000\cellx3000\pard\intbl a\cell b\cell c\cell\row})")
+        << "[breit(3x1) / a|b|c]" << "breit\na\nb\nc\n";
     QTest::addRow("a wider row stretches the rows before, a narrower one ends with a wide cell")
         << QByteArray(R"({\rtf1\trowd\cellx2000\cellx4000\pard\intbl a\cell b\cell\row)"
                       R"(\trowd\cellx2000\cellx4000\cellx6000\pard\intbl c\cell d\cell e\cell\row)"

@@ -29,6 +29,7 @@
 #include "Dokument.h"
 #include "Journal.h"
 #include "RichEdit.h"
+#include "RtfInScheiben.h"
 #include "ScriptedDialoge.h"
 #include "Seiten.h"
 #include "THauptfenster.h"
@@ -64,8 +65,13 @@ void bisRuhig()
 struct Waechter : QObject {
     double letzter = jetztMs();
     double laengste = 0;
+    // The longest gap next to a moment when imLauf() held (a rich page's
+    // RTF being written in slices).
+    std::function<bool()> imLauf;
+    bool warImLauf = false;
+    double laengsteImLauf = 0;
     QTimer timer;
-    Waechter()
+    explicit Waechter(std::function<bool()> lauf = {}) : imLauf(std::move(lauf))
     {
         timer.setInterval(5);
         connect(&timer, &QTimer::timeout, this, [this] { tick(); });
@@ -75,6 +81,10 @@ struct Waechter : QObject {
     {
         const double t = jetztMs();
         laengste = std::max(laengste, t - letzter);
+        const bool jetztImLauf = imLauf && imLauf();
+        if (jetztImLauf || warImLauf)
+            laengsteImLauf = std::max(laengsteImLauf, t - letzter);
+        warImLauf = jetztImLauf;
         letzter = t;
     }
     double ende()
@@ -223,27 +233,37 @@ int main(int argc, char *argv[])
         RichEdit *r = &rich.editor();
         std::printf("rich page %s: %.1f million characters\n", argv[2], r->textLength() / 1e6);
         const QString reicheSeite = journal.ordner() + u'/' + r->objectName() + QStringLiteral(".seite");
+        const auto imLauf = [&journal] {
+            for (const RtfInScheiben *lauf : journal.findChildren<RtfInScheiben *>())
+                if (lauf->laeuft())
+                    return true;
+            return false;
+        };
         taste(r);
         journal.sichereJetzt();
-        for (int runde = 1; runde <= 3; ++runde) {
+        for (int runde = 1; runde <= 5; ++runde) {
             bisRuhig();
             QFile::remove(reicheSeite);
-            Waechter w;
             const double t0 = jetztMs();
-            taste(r);
+            const double druck = taste(r);
+            // From after the key press (which on a big rich page takes its
+            // own time) until the journal is on disk.
+            Waechter w(imLauf);
             while (!QFile::exists(reicheSeite))
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             const double geschrieben = jetztMs() - t0;
+            const double freeze = w.ende();
             const double nachher = taste(r);
             bisRuhig();
-            std::printf("rich page, pause round %d: journal on disk after %7.1f ms (incl. %d ms quiet); "
-                        "longest freeze %6.1f ms; next key press %6.1f ms\n",
-                        runde, geschrieben, Journal::ruheMs, w.ende(), nachher);
+            std::printf("rich page, pause round %d: key press %6.1f ms, journal on disk after %7.1f ms (incl. %d ms "
+                        "quiet); longest freeze after the key until then %6.1f ms, while the RTF was written %6.1f ms; "
+                        "next key press %6.1f ms\n",
+                        runde, druck, geschrieben, Journal::ruheMs, freeze, w.laengsteImLauf, nachher);
         }
         const auto tippeReich = [&](int abstand, int runde) {
             bisRuhig();
             QFile::remove(reicheSeite);
-            Waechter w;
+            Waechter w(imLauf);
             const double t0 = jetztMs();
             QList<double> zeiten;
             while (!QFile::exists(reicheSeite) && jetztMs() - t0 < 60'000) {
@@ -253,9 +273,10 @@ int main(int argc, char *argv[])
             const double freeze = w.ende();
             std::sort(zeiten.begin(), zeiten.end());
             std::printf("rich page, a key every %d ms until journaled, round %d: %7.1f ms; %lld keys, "
-                        "median %6.2f ms, longest %6.1f ms; longest freeze %6.1f ms\n",
+                        "median %6.2f ms, longest %6.1f ms; longest freeze %6.1f ms, while the RTF was written "
+                        "%6.1f ms\n",
                         abstand, runde, jetztMs() - t0, static_cast<long long>(zeiten.size()),
-                        zeiten[zeiten.size() / 2], zeiten.last(), freeze);
+                        zeiten[zeiten.size() / 2], zeiten.last(), freeze, w.laengsteImLauf);
         };
         for (int runde = 1; runde <= 2; ++runde)
             tippeReich(150, runde);

@@ -44,7 +44,7 @@ public:
     // A rich page changed on and on, so that its RTF written in slices never
     // got complete, is written at once (freezing the window briefly) when
     // its oldest change not journaled is this old.
-    static constexpr int ueberfaelligMs = 30'000;
+    static constexpr int ueberfaelligMs = 15'000;
 
     // Makes this run's folder below basis (journalOrdner() in the program);
     // throws Fehler when it cannot be made. meldeFehler tells the user of the

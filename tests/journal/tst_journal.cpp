@@ -388,13 +388,19 @@ void TestJournal::reicheSeiteGeaendertWaehrendIhrRtfEntsteht()
     Journal journal(f->seiten(), basis(QStringLiteral("aenderung-") + was), {});
     const QString datei = journal.ordner() + QStringLiteral("/Editor0.seite");
     RichEdit *e = f->Editor();
-    tippe(e, QStringLiteral("a"));
+    if (was == "ersetzt") {
+        // Selected before the journal begins: a selection far ahead waits for
+        // the layout while events go on, and the journal could be written then.
+        e->select(1, e->textLength() - 10);
+        e->setModified(true);
+    } else {
+        tippe(e, QStringLiteral("a"));
+    }
     int runden = 0;
     waehrendRtfLauf(journal, runden, [&] {
         if (was == "getippt") {
             tippe(e, QStringLiteral("b"));
         } else if (was == "ersetzt") {
-            e->select(1, e->textLength() - 10);
             tippe(e, QStringLiteral("kurz"));
         } else if (was == "rückgängig") {
             e->undo();
@@ -424,7 +430,7 @@ void TestJournal::reicheSeiteGeaendertWaehrendIhrRtfEntsteht()
     if (was == "getippt")
         QVERIFY(klartext(erwartet).startsWith(QStringLiteral("abAbschnitt 0: fett")));
     if (was == "ersetzt")
-        QVERIFY(klartext(erwartet).startsWith(QStringLiteral("akurz")));
+        QVERIFY(klartext(erwartet).startsWith(QStringLiteral("Akurz")));
 }
 
 // The slices' machinery on its own: a failure of the work reaches the

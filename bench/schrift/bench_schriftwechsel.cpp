@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -129,6 +130,7 @@ void taste(QWidget *ziel, int key, const QString &text)
 
 struct Messung {
     std::vector<double> wand, cpu;
+    QStringList wo;
 };
 
 // At each position a letter, then Backspace, wiederholungen times; the page
@@ -145,9 +147,8 @@ void tippe(RichEdit &seite, const std::vector<int> &stellen, int wiederholungen,
                 taste(seite.focusTarget(), key, text);
                 m.cpu.push_back(threadCpuMs() - cpu);
                 m.wand.push_back(jetztMs() - wand);
-                if (m.cpu.back() > 50)
-                    std::printf("  lange Taste: Stelle %d, Nr. %d, %s, CPU %.0f ms, Wand %.0f ms\n", stelle, i,
-                                text.isEmpty() ? "Rückschritt" : "x", m.cpu.back(), m.wand.back());
+                const QString was = text.isEmpty() ? QStringLiteral("Rückschritt") : text;
+                m.wo.push_back(QStringLiteral("Stelle %1, %2. %3").arg(stelle).arg(i + 1).arg(was));
             }
         }
     }
@@ -184,6 +185,14 @@ void zeige(const char *phase, const Messung &m)
                 "CPU Median %.2f / 95 %% %.2f / längste %.1f ms\n",
                 phase, m.wand.size(), anteil(m.wand, 0.5), anteil(m.wand, 0.95), anteil(m.wand, 1.0),
                 anteil(m.cpu, 0.5), anteil(m.cpu, 0.95), anteil(m.cpu, 1.0));
+    // The three longest presses (CPU), with where they were.
+    std::vector<size_t> folge(m.cpu.size());
+    for (size_t i = 0; i < folge.size(); ++i)
+        folge[i] = i;
+    std::sort(folge.begin(), folge.end(), [&m](size_t a, size_t b) { return m.cpu[a] > m.cpu[b]; });
+    for (size_t i = 0; i < std::min<size_t>(3, folge.size()); ++i)
+        std::printf("  längste: %s, CPU %.1f ms, Wand %.1f ms\n", qPrintable(m.wo[int(folge[i])]), m.cpu[folge[i]],
+                    m.wand[folge[i]]);
 }
 
 } // namespace

@@ -47,6 +47,10 @@ struct ParaProps {
     bool pageBreakBefore = false;
     int ls = 0;          // list (\ls), 0 for none
     int ilvl = 0;        // level in the list
+    // Old-style numbering (\pn) of the paragraph: the reader's number for
+    // it, 0 for none. Like the other paragraph properties it holds until
+    // \pard, so paragraphs after the one that gave it are items too.
+    int pn = 0;
     QList<QTextOption::Tab> tabs;
     QString tabLeaders;  // one per tab, as TabLeaders keeps them
     bool operator==(const ParaProps &) const = default;

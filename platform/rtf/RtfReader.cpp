@@ -25,7 +25,6 @@
 #include <QUrl>
 
 #include <map>
-#include <optional>
 #include <vector>
 
 using namespace rtf;
@@ -39,6 +38,8 @@ constexpr qint64 progressStep = 128 * 1024;
 // Paragraphs after a row definition that are asked whether they are cells
 // without \intbl, before the reader stops asking.
 constexpr int cellQuestions = 8;
+// Old-style numberings the reader tells apart at a time.
+constexpr std::size_t maxOwnNumberings = 4096;
 
 // The dispatcher: reads the tokens, keeps the group state, and hands each
 // destination's content to the unit that reads it (font, colour and style
@@ -144,7 +145,6 @@ private:
     int m_footnotes = 0;
     bool m_paraHasContent = false;  // the current paragraph has text already
     bool m_paraHasMarker = false;   // a \listtext or \pntext was in it
-    std::optional<QTextListFormat> m_paraNumbering; // its old-style numbering (\pn)
     bool m_pageBreakBefore = false; // the current paragraph follows a \page
     bool m_breakFromSection = false; // ... or a \sect
     // After a row definition, paragraphs without \intbl may still be
@@ -153,6 +153,15 @@ private:
     int m_cellQuestions = 0;
     bool m_paraAsked = false;       // the current paragraph was asked so
     ListTable m_listTable;
+    // The old-style numberings (\pn) read so far, by ParaProps::pn - 1. A
+    // numbering like the one before shares its number; past the limit the
+    // oldest numbers are given again, so a file of many cannot grow this.
+    struct OwnNumbering {
+        QTextListFormat format;
+        int level = 0;
+    };
+    std::vector<OwnNumbering> m_ownNumberings;
+    std::size_t m_nextOwnNumbering = 0;
     std::map<std::pair<int, int>, QPointer<QTextList>> m_lists; // by \ls and \ilvl
 
     QByteArray m_docGroups;
@@ -888,14 +897,32 @@ void Reader::insertPicture(std::size_t start, std::size_t end)
 // its text in \pntext: made the way word processors show it.
 void Reader::insertNumbering()
 {
-    if (m_stack.empty() || m_numbering.continues())
+    if (m_stack.empty())
         return;
+    if (m_numbering.continues()) {
+        g().p.pn = 0; // a paragraph of the item before, without a number
+        return;
+    }
     CharProps c = g().c;
     if (m_numbering.font() >= 0)
         c.font = m_numbering.font();
-    // The paragraph becomes an item of a list of this kind when it ends
-    // (unless it is one of a list from the list table).
-    m_paraNumbering = m_numbering.listFormat(m_codePages, m_fonts.codePage(c.font));
+    // The paragraph, and those after it up to \pard, become items of a
+    // list of this kind when they end (unless they are items of a list
+    // from the list table).
+    const OwnNumbering numbering{m_numbering.listFormat(m_codePages, m_fonts.codePage(c.font)), m_numbering.level()};
+    const bool asBefore = m_nextOwnNumbering > 0
+        && m_ownNumberings[m_nextOwnNumbering - 1].format == numbering.format
+        && m_ownNumberings[m_nextOwnNumbering - 1].level == numbering.level;
+    if (!asBefore) {
+        if (m_nextOwnNumbering == maxOwnNumberings)
+            m_nextOwnNumbering = 0;
+        if (m_nextOwnNumbering == m_ownNumberings.size())
+            m_ownNumberings.push_back(numbering);
+        else
+            m_ownNumberings[m_nextOwnNumbering] = numbering;
+        ++m_nextOwnNumbering;
+    }
+    g().p.pn = int(m_nextOwnNumbering);
     if (m_paraHasContent || m_paraHasMarker)
         return;
     c.marker = true;
@@ -1133,7 +1160,6 @@ void Reader::endCell(int level)
     }
     m_paraAsked = false;
     listItem(g().p);
-    m_paraNumbering.reset();
 }
 
 // The nesting level of the current paragraph's table, 0 outside tables.
@@ -1195,7 +1221,7 @@ void Reader::listItem(const ParaProps &p)
     // list number the file does not define makes no list: the number text
     // the file gives for readers without lists stays.
     const bool definedList = p.ls > 0 && m_listTable.defines(p.ls);
-    const bool ownNumbering = m_paraNumbering && !definedList;
+    const bool ownNumbering = p.pn > 0 && !definedList;
     if (!definedList && !ownNumbering)
         return;
     QTextCursor &cursor = m_out.cursor();
@@ -1216,8 +1242,9 @@ void Reader::listItem(const ParaProps &p)
     // Old-style numbering has no list number: its lists go by its level
     // under a number no list table uses.
     const int ls = ownNumbering ? -1 : p.ls;
-    const int level = ownNumbering ? m_numbering.level() : p.ilvl;
-    const QTextListFormat format = ownNumbering ? *m_paraNumbering
+    const OwnNumbering *own = ownNumbering ? &m_ownNumberings[std::size_t(p.pn - 1)] : nullptr;
+    const int level = own ? own->level : p.ilvl;
+    const QTextListFormat format = own ? own->format
                                                 : m_listTable.format(p.ls, p.ilvl, [this, &p](int level) {
                                                       const auto it = m_lists.find(std::pair(p.ls, level));
                                                       return it != m_lists.end() && it->second ? it->second->count() : 0;
@@ -1382,7 +1409,6 @@ void Reader::paragraphBreak()
     m_paraHasContent = false;
     m_paraHasMarker = false;
     m_paraAsked = false;
-    m_paraNumbering.reset();
 }
 
 void Reader::insertKept(int property, const QVariant &value)

@@ -471,7 +471,8 @@ void TestRtfReader::showsWhatTheFileGives_data()
     QTest::addRow("old-style numbering as lists")
         << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Symbol;}}\pard{\pntext\f1 \'b7\tab}{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}eins\par)"
                       R"(\pard{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}zwei\par\pard{\pntext 1.\tab}{\*\pn\pnlvlbody\pndec{\pntxta .}}drei\par)"
-                      R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}vier\par\pard{\*\pn\pnlvl2\pnlcltr{\pntxtb (}{\pntxta )}}tief\par)"
+                      R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}vier\par{\pntext 3.\tab}weiter\par)"
+                      R"(\pard{\*\pn\pnlvl2\pnlcltr{\pntxtb (}{\pntxta )}}tief\par{\*\pn\pnlvlcont}ohne\par)"
                       R"(\pard normal\par})")
         << Check([](QTextDocument &doc) -> QString {
                QStringList seen;
@@ -481,7 +482,7 @@ void TestRtfReader::showsWhatTheFileGives_data()
                                + (l ? QStringLiteral("%1/%2/%3").arg(l->format().indent()).arg(int(l->format().style())).arg(l->itemText(b))
                                     : QStringLiteral("-"));
                }
-               const QString expected = QStringLiteral("eins:1/-1/.|zwei:1/-1/.|drei:1/-4/1.|vier:1/-4/2.|tief:2/-5/(a)|normal:-|:-");
+               const QString expected = QStringLiteral("eins:1/-1/.|zwei:1/-1/.|drei:1/-4/1.|vier:1/-4/2.|weiter:1/-4/3.|tief:2/-5/(a)|ohne:-|normal:-|:-");
                return seen.join(u'|') == expected ? QString() : seen.join(u'|');
            });
     QTest::addRow("a section starts a new page unless it goes on on the same one")

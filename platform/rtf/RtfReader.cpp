@@ -84,7 +84,7 @@ private:
 
     // formatting
     void formatWord(Cw id, bool hasParam, int param);
-    void applyStyle(int number, bool character);
+    void applyParagraphStyle(int number);
     int textCodePage(const Group &grp) const;
 
     // content
@@ -804,23 +804,37 @@ void Reader::insertFootnoteMark()
     m_out.cursor().insertText(number, fmt);
 }
 
-// Applies a formatting word to the current group.
+// Applies a formatting word to the current group. The character
+// formatting of text is what the file states with the text: word
+// processors write a style's character formatting out with every run that
+// has it, and read a style's character words (of \s or \cs) as no part of
+// the text's formatting, so neither applies here.
 void Reader::formatWord(Cw id, bool hasParam, int param)
 {
     Group &grp = g();
-    if (id == Cw::Cs || id == Cw::S) {
+    if (id == Cw::S) {
         if (hasParam)
-            applyStyle(param, id == Cw::Cs);
+            applyParagraphStyle(param);
         return;
     }
+    if (id == Cw::Cs)
+        return;
     applyFormatWord(grp.c, grp.p, id, hasParam, param);
 }
 
-void Reader::applyStyle(int number, bool character)
+// A paragraph style gives the paragraph its paragraph properties (those of
+// the styles it is based on first); the words that place a paragraph in a
+// table are the paragraph's own.
+void Reader::applyParagraphStyle(int number)
 {
-    if (const std::vector<StyleWord> *words = m_styles.resolve(number, character))
-        for (const StyleWord &w : *words)
-            formatWord(w.id, w.hasParam, w.param);
+    const std::vector<StyleWord> *words = m_styles.resolve(number, false);
+    if (!words)
+        return;
+    Group &grp = g();
+    CharProps characterWords = grp.c;
+    for (const StyleWord &w : *words)
+        if (w.id != Cw::Pard && w.id != Cw::Intbl && w.id != Cw::Itap && w.id != Cw::S && w.id != Cw::Cs)
+            applyFormatWord(characterWords, grp.p, w.id, w.hasParam, w.param);
 }
 
 void Reader::symbol(unsigned char c)

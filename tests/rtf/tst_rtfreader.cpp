@@ -249,16 +249,25 @@ void TestRtfReader::formatting_data()
     row("tab stop", R"(\pard\tqr\tx1440 T\par)", "T", "tab", 96.0);
     row("properties of the paragraph at its end", R"(\pard a\qc\par)", "a", "align", int(Qt::AlignHCenter));
     const QByteArray styles = R"({\stylesheet{\s1\qc\b\fs32 Titel;}{\s2\sbasedon1\i Unter;}{\*\cs3\ul Betont;}})";
-    QTest::addRow("paragraph style") << (head + styles + R"(\pard\s1 T\par})") << QStringLiteral("T")
-                                     << QStringLiteral("bold") << QVariant(true);
-    QTest::addRow("style alignment") << (head + styles + R"(\pard\s1 T\par})") << QStringLiteral("T")
+    // A style gives a paragraph its paragraph properties; text has the
+    // character formatting the file states with it, not the style's.
+    QTest::addRow("style alignment") << (head + styles + R"(\pard\plain\s1 T\par})") << QStringLiteral("T")
                                      << QStringLiteral("align") << QVariant(int(Qt::AlignHCenter));
-    QTest::addRow("based on") << (head + styles + R"(\pard\s2 U\par})") << QStringLiteral("U")
-                              << QStringLiteral("size") << QVariant(16.0);
-    QTest::addRow("based on own") << (head + styles + R"(\pard\s2 U\par})") << QStringLiteral("U")
-                                  << QStringLiteral("italic") << QVariant(true);
-    QTest::addRow("character style") << (head + styles + R"(a{\cs3 B}c})") << QStringLiteral("B")
-                                     << QStringLiteral("underline") << QVariant(true);
+    QTest::addRow("alignment of the style based on") << (head + styles + R"(\pard\plain\s2 U\par})") << QStringLiteral("U")
+                                                     << QStringLiteral("align") << QVariant(int(Qt::AlignHCenter));
+    QTest::addRow("no bold from a paragraph style") << (head + styles + R"(\pard\plain\s1 T\par})") << QStringLiteral("T")
+                                                    << QStringLiteral("bold") << QVariant(false);
+    QTest::addRow("no size from a paragraph style") << (head + styles + R"(\pard\plain\s1 T\par})") << QStringLiteral("T")
+                                                    << QStringLiteral("size") << QVariant(12.0);
+    QTest::addRow("no italic from the style based on") << (head + styles + R"(\pard\plain\s2 U\par})") << QStringLiteral("U")
+                                                       << QStringLiteral("italic") << QVariant(false);
+    QTest::addRow("bold as the text states it") << (head + styles + R"(\pard\plain\s1\b T\par})") << QStringLiteral("T")
+                                                << QStringLiteral("bold") << QVariant(true);
+    QTest::addRow("no underline from a character style") << (head + styles + R"(a{\cs3 B}c})") << QStringLiteral("B")
+                                                         << QStringLiteral("underline") << QVariant(false);
+    QTest::addRow("a style keeps the paragraph in its table")
+        << (head + R"({\stylesheet{\s4\itap0\qr Zelle;}}\trowd\cellx1000\pard\intbl\s4 Z\cell\row})")
+        << QStringLiteral("Z") << QStringLiteral("inTable") << QVariant(true);
 }
 
 void TestRtfReader::formatting()
@@ -309,6 +318,8 @@ void TestRtfReader::formatting()
         actual = b.lineHeight();
     else if (property == u"tab")
         actual = b.tabPositions().value(0).position;
+    else if (property == u"inTable")
+        actual = QTextCursor(doc.findBlock(pos)).currentTable() != nullptr;
     QCOMPARE(actual, expected);
 }
 

@@ -10,7 +10,7 @@ std::size_t CharPropsHash::operator()(const CharProps &c) const noexcept
 {
     std::size_t h = std::size_t(c.font) * 1000003u;
     h ^= std::size_t(c.size) * 7919u + std::size_t(c.fg) * 131u + std::size_t(c.bg) * 31u;
-    h ^= std::size_t(c.field + 1) * 2654435761u;
+    h ^= std::size_t(c.field + 1) * 2654435761u + std::size_t(c.style + 1) * 40503u;
     h ^= (std::size_t(c.vertical + 1) << 1) | (c.bold << 3) | (c.italic << 4) | (c.underline << 5)
         | (c.strike << 6) | (c.hidden << 7) | (std::size_t(c.caps) << 8) | (std::size_t(c.marker) << 10);
     return h;
@@ -80,14 +80,24 @@ bool applyFormatWord(CharProps &c, ParaProps &p, Cw id, bool hasParam, int param
     case Cw::Tqdec: p.tabKind = 3; return true;
     case Cw::Tx:
     case Cw::Tb:
-        if (p.tabs.size() < 64 && param >= 0 && param <= 31680) {
+        if (param >= 0 && param <= 31680) {
             static constexpr QTextOption::TabType kinds[] = {
                 QTextOption::LeftTab, QTextOption::RightTab, QTextOption::CenterTab,
                 QTextOption::DelimiterTab};
             QTextOption::Tab tab(param / twipsPerPixel, kinds[p.tabKind],
                                  p.tabKind == 3 ? QChar(u'.') : QChar());
-            p.tabs.append(tab);
-            p.tabLeaders += QChar(p.tabLeader);
+            // A stop where the paragraph has one already (from its style)
+            // is that stop, as given last.
+            qsizetype at = 0;
+            while (at < p.tabs.size() && p.tabs[at].position != tab.position)
+                ++at;
+            if (at < p.tabs.size()) {
+                p.tabs[at] = tab;
+                p.tabLeaders[at] = QChar(p.tabLeader);
+            } else if (p.tabs.size() < 64) {
+                p.tabs.append(tab);
+                p.tabLeaders += QChar(p.tabLeader);
+            }
         }
         p.tabKind = 0;
         p.tabLeader = u' ';
@@ -160,6 +170,8 @@ QTextBlockFormat blockFormat(const ParaProps &p)
     }
     if (p.pageBreakBefore)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (p.style >= 0)
+        f.setProperty(ParagraphStyle, p.style);
     return f;
 }
 

@@ -165,6 +165,7 @@ private:
     std::map<std::pair<int, int>, QPointer<QTextList>> m_lists; // by \ls and \ilvl
 
     QByteArray m_docGroups;
+    QByteArray m_styleSheet;
     QByteArray m_pageLayout;
     QSet<QByteArray> m_layoutWords;
     bool m_ended = false;
@@ -281,6 +282,8 @@ RtfReadResult Reader::run()
         root.setProperty(DocumentGroups, m_docGroups);
     if (!m_pageLayout.isEmpty())
         root.setProperty(PageLayout, m_pageLayout);
+    if (!m_styleSheet.isEmpty())
+        root.setProperty(StyleSheetGroup, m_styleSheet);
     if (!m_fonts.order().isEmpty()) {
         root.setProperty(OriginalFonts, m_fonts.order());
         root.setProperty(OriginalDefaultFont, m_fonts.defaultFont());
@@ -346,6 +349,9 @@ void Reader::finishGroup(const Group &closed, std::size_t endOffset)
             break;
         case DestKind::StyleSheet:
             m_styles.finishEntry();
+            // Kept whole to be written back; one cut short is not.
+            if (m_styleSheet.isEmpty() && !m_cutShort)
+                m_styleSheet = m_bytes.mid(qsizetype(closed.start), qsizetype(endOffset - closed.start));
             break;
         case DestKind::Picture:
             // A picture cut short is not kept as RTF: its group is not whole.
@@ -531,7 +537,6 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
         grp.dest = info.dest;
         grp.ownsDest = true;
         m_styles.begin();
-        m_losses |= Loss::StyleSheet;
         return;
     case DestKind::ColorTable:
         grp.dest = info.dest;
@@ -808,7 +813,8 @@ void Reader::insertFootnoteMark()
 // formatting of text is what the file states with the text: word
 // processors write a style's character formatting out with every run that
 // has it, and read a style's character words (of \s or \cs) as no part of
-// the text's formatting, so neither applies here.
+// the text's formatting, so neither applies here. Which style a paragraph
+// or run has is kept, to be written back with the style sheet.
 void Reader::formatWord(Cw id, bool hasParam, int param)
 {
     Group &grp = g();
@@ -817,8 +823,10 @@ void Reader::formatWord(Cw id, bool hasParam, int param)
             applyParagraphStyle(param);
         return;
     }
-    if (id == Cw::Cs)
+    if (id == Cw::Cs) {
+        grp.c.style = hasParam && m_styles.resolve(param, true) ? param : -1;
         return;
+    }
     applyFormatWord(grp.c, grp.p, id, hasParam, param);
 }
 
@@ -828,9 +836,10 @@ void Reader::formatWord(Cw id, bool hasParam, int param)
 void Reader::applyParagraphStyle(int number)
 {
     const std::vector<StyleWord> *words = m_styles.resolve(number, false);
+    Group &grp = g();
+    grp.p.style = words ? number : -1;
     if (!words)
         return;
-    Group &grp = g();
     CharProps characterWords = grp.c;
     for (const StyleWord &w : *words)
         if (w.id != Cw::Pard && w.id != Cw::Intbl && w.id != Cw::Itap && w.id != Cw::S && w.id != Cw::Cs)

@@ -509,6 +509,28 @@ void TestRtfReader::showsWhatTheFileGives_data()
                const QByteArray layout = doc.rootFrame()->frameFormat().property(rtf::PageLayout).toByteArray();
                return layout.contains("\\ftnrstpg") && layout.contains("\\aftnnrlc") ? QString() : QString::fromLatin1(layout);
            });
+    QTest::addRow("styles of paragraphs and runs kept with the style sheet")
+        << QByteArray(R"({\rtf1{\stylesheet{\s0 Normal;}{\s1\qc\sb240\b\fs32 heading 1;}{\*\cs5\i Betont;}})"
+                      R"(\pard\plain\s1\qc\sb240\fs32 Kopf\par\pard\plain Text {\cs5\i schr\'e4g}\par})")
+        << Check([](QTextDocument &doc) -> QString {
+               const QTextBlock head = doc.begin();
+               if (head.blockFormat().intProperty(rtf::ParagraphStyle) != 1 || head.next().blockFormat().hasProperty(rtf::ParagraphStyle))
+                   return QStringLiteral("Absatzvorlagen");
+               if (head.charFormat().fontWeight() >= QFont::Bold)
+                   return QStringLiteral("fett aus der Vorlage");
+               QTextCursor c(head.next());
+               c.movePosition(QTextCursor::EndOfBlock);
+               if (c.charFormat().intProperty(rtf::CharacterStyle) != 5 || !c.charFormat().fontItalic())
+                   return QStringLiteral("Zeichenvorlage");
+               const QByteArray out = writeRtf(doc);
+               // The paragraph states what it has where its style has
+               // more: a reader takes the style's properties otherwise.
+               for (const char *w : {"{\\stylesheet{\\s0 Normal;}{\\s1\\qc\\sb240\\b\\fs32 heading 1;}",
+                                     "\\s1\\qc\\li0\\ri0\\fi0\\sb240\\sa0\\sl240\\slmult1", "\\plain\\cs5"})
+                   if (!out.contains(w))
+                       return QString::fromLatin1(w) + QStringLiteral(" fehlt in ") + QString::fromLatin1(out);
+               return {};
+           });
     QTest::addRow("an empty paragraph keeps its own size")
         << QByteArray(R"({\rtf1\pard\fs40\par\fs20 text\par})")
         << Check([](QTextDocument &doc) -> QString {
@@ -1013,7 +1035,7 @@ void TestRtfReader::droppedIsReported()
     RtfReadResult r;
     textOf(R"({\rtf1{\stylesheet{\s0 Normal;}}\pard\brdrb\brdrs x{\object{\*\objdata 01}{\result y}}})", &r);
     QCOMPARE(r.status, RtfReadResult::Status::Ok);
-    QCOMPARE(r.losses, rtf::Loss::StyleSheet | rtf::Loss::ParagraphBorders | rtf::Loss::EmbeddedObjects);
+    QCOMPARE(r.losses, rtf::Loss::ParagraphBorders | rtf::Loss::EmbeddedObjects);
     textOf(R"({\rtf1{\info{\title T}}\b x})", &r);
     QVERIFY(!r.losses);
     textOf(R"({\rtf1 a\sect\sectd b})", &r);

@@ -23,10 +23,12 @@ endif()
 # pagolin_add_qtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l] [TIMEOUT s])
 # Builds a Qt Test executable and registers it with CTest. Each test runs
 # offscreen with private XDG folders, so it never touches the user's settings.
+# The helpers in tests/gemeinsam are on every test's include path.
 function(pagolin_add_qtest name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+    target_include_directories(${name} PRIVATE ${PAGOLIN_SOURCE_ROOT}/tests/gemeinsam)
     target_compile_definitions(${name} PRIVATE
         PAGOLIN_SOURCE_ROOT="${PAGOLIN_SOURCE_ROOT}"
         PAGOLIN_CORPUS_DEFAULT="${PAGOLIN_CORPUS_DEFAULT}"

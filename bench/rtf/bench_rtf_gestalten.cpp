@@ -34,16 +34,52 @@ struct Zufall {
 
 QByteArray num(long long n) { return QByteArray::number(n); }
 
+// A file of kopf, then what stueck makes for its 0th, 1st, ... turn until the
+// file holds 10 MB, then ende.
+QByteArray bisZehnMb(const QByteArray &kopf, const std::function<QByteArray(int)> &stueck, const QByteArray &ende)
+{
+    QByteArray r = kopf;
+    for (int i = 0; r.size() < zehnMb; ++i)
+        r += stueck(i);
+    return r + ende;
+}
+
+// The same piece again and again until 10 MB, between the usual head and
+// a last paragraph.
+QByteArray bisZehnMb(const QByteArray &stueck, const QByteArray &ende = "\\pard Ende}")
+{
+    return bisZehnMb("{\\rtf1\\ansi ", [&stueck](int) { return stueck; }, ende);
+}
+
+// A row of as many cells as boundaries, each cell "x".
+QByteArray zeileMitGrenzen(int zellen)
+{
+    QByteArray zeile = "\\trowd";
+    for (int i = 1; i <= zellen; ++i)
+        zeile += "\\cellx" + num(i * 10);
+    zeile += "\\pard\\intbl ";
+    for (int i = 0; i < zellen; ++i)
+        zeile += "x\\cell ";
+    return zeile + "\\row";
+}
+
+// A row whose cells have the given boundary words each, and each the text
+// inhalt.
+QByteArray zeile(const QList<QByteArray> &grenzen, const QByteArray &inhalt)
+{
+    QByteArray r = "\\trowd";
+    for (const QByteArray &grenze : grenzen)
+        r += grenze;
+    r += "\\pard\\intbl ";
+    for (qsizetype c = 0; c < grenzen.size(); ++c)
+        r += inhalt + "\\cell ";
+    return r + "\\row\n";
+}
+
 // A row of 30,000 cells, each with its boundary.
 QByteArray breiteZeile()
 {
-    QByteArray r = "{\\rtf1\\ansi\\trowd";
-    for (int i = 1; i <= 30000; ++i)
-        r += "\\cellx" + num(i * 10);
-    r += "\\pard\\intbl ";
-    for (int i = 0; i < 30000; ++i)
-        r += "x\\cell ";
-    return r + "\\row\\pard Ende}";
+    return "{\\rtf1\\ansi" + zeileMitGrenzen(30000) + "\\pard Ende}";
 }
 
 // 200,000 \cell in one row that defines one cell.
@@ -71,75 +107,48 @@ QByteArray vieleSchriften()
 // Rows of two cells until 10 MB.
 QByteArray vieleZeilen()
 {
-    QByteArray r = "{\\rtf1\\ansi ";
-    while (r.size() < zehnMb)
-        r += "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row\n";
-    return r + "\\pard Ende}";
+    return bisZehnMb("\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row\n");
 }
 
 // Rows of 4,096 cells until 10 MB.
 QByteArray breiteZeilen()
 {
-    QByteArray zeile = "\\trowd";
-    for (int i = 1; i <= 4096; ++i)
-        zeile += "\\cellx" + num(i * 10);
-    zeile += "\\pard\\intbl ";
-    for (int i = 0; i < 4096; ++i)
-        zeile += "x\\cell ";
-    zeile += "\\row\n";
-    QByteArray r = "{\\rtf1\\ansi ";
-    while (r.size() < zehnMb)
-        r += zeile;
-    return r + "\\pard Ende}";
+    return bisZehnMb(zeileMitGrenzen(4096) + "\n");
 }
 
 // Rows of 200 cells without \cellx until 10 MB.
 QByteArray zeilenOhneCellx()
 {
-    QByteArray zeile = "\\trowd\\pard\\intbl ";
-    for (int i = 0; i < 200; ++i)
-        zeile += "x\\cell ";
-    zeile += "\\row\n";
-    QByteArray r = "{\\rtf1\\ansi ";
-    while (r.size() < zehnMb)
-        r += zeile;
-    return r + "\\pard Ende}";
+    return bisZehnMb(zeile(QList<QByteArray>(200), "x"));
 }
 
 // One-cell tables between paragraphs until 10 MB.
 QByteArray vieleTabellen()
 {
-    QByteArray r = "{\\rtf1\\ansi ";
-    while (r.size() < zehnMb)
-        r += "\\trowd\\cellx1000\\pard\\intbl a\\cell\\row\\pard x\\par\n";
-    return r + "}";
+    return bisZehnMb("\\trowd\\cellx1000\\pard\\intbl a\\cell\\row\\pard x\\par\n", "}");
 }
 
 // Empty paragraphs until 10 MB.
 QByteArray vieleAbsaetze()
 {
-    QByteArray r = "{\\rtf1\\ansi ";
-    while (r.size() < zehnMb)
-        r += "\\par\\par\\par\\par\\par\\par\\par\\par\\par\\par\n";
-    return r + "}";
+    return bisZehnMb("\\par\\par\\par\\par\\par\\par\\par\\par\\par\\par\n", "}");
 }
 
 // Runs of distinct fonts, sizes and colours until 10 MB.
 QByteArray vieleFormate()
 {
-    QByteArray r = "{\\rtf1\\ansi{\\fonttbl";
+    QByteArray kopf = "{\\rtf1\\ansi{\\fonttbl";
     for (int i = 0; i < 1000; ++i)
-        r += "{\\f" + num(i) + " F" + num(i) + ";}";
-    r += "}{\\colortbl;";
+        kopf += "{\\f" + num(i) + " F" + num(i) + ";}";
+    kopf += "}{\\colortbl;";
     for (int i = 0; i < 1000; ++i)
-        r += "\\red" + num(i % 256) + "\\green" + num(i / 4 % 256) + "\\blue" + num(i * 7 % 256) + ";";
-    r += "}\\pard ";
+        kopf += "\\red" + num(i % 256) + "\\green" + num(i / 4 % 256) + "\\blue" + num(i * 7 % 256) + ";";
+    kopf += "}\\pard ";
     Zufall z;
-    while (r.size() < zehnMb)
-        r += "{\\f" + num(z(1000)) + "\\fs" + num(2 + z(3000)) + "\\cf" + num(z(1000)) + " x}";
-    return r + "}";
+    return bisZehnMb(
+        kopf,
+        [&z](int) { return "{\\f" + num(z(1000)) + "\\fs" + num(2 + z(3000)) + "\\cf" + num(z(1000)) + " x}"; }, "}");
 }
-
 // 100,000 colours and 100,000 changes between them.
 QByteArray vieleFarben()
 {
@@ -188,16 +197,13 @@ QByteArray tiefeFelder()
     return r + "}";
 }
 
-// Tables nested in cells (\itap), 1,000 deep, repeated until 10 MB.
+// Tables nested in cells (\itap), 100 deep, repeated until 10 MB.
 QByteArray verschachtelteTabellen()
 {
-    QByteArray r = "{\\rtf1\\ansi ";
-    while (r.size() < zehnMb) {
-        for (int d = 1; d <= 100; ++d)
-            r += "\\pard\\intbl\\itap" + num(d) + " a" + num(d) + "\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}";
-        r += "\\trowd\\cellx1000\\pard\\intbl b\\cell\\row\n";
-    }
-    return r + "\\pard Ende}";
+    QByteArray stueck;
+    for (int d = 1; d <= 100; ++d)
+        stueck += "\\pard\\intbl\\itap" + num(d) + " a" + num(d) + "\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}";
+    return bisZehnMb(stueck + "\\trowd\\cellx1000\\pard\\intbl b\\cell\\row\n");
 }
 
 // Rows of 10 cells, each row with boundaries of its own: every row adds
@@ -205,37 +211,31 @@ QByteArray verschachtelteTabellen()
 // them), until 10 MB.
 QByteArray eigeneGrenzen()
 {
-    QByteArray r = "{\\rtf1\\ansi ";
     Zufall zufall;
-    while (r.size() < zehnMb) {
-        r += "\\trowd";
-        int x = 0;
-        for (int c = 0; c < 10; ++c)
-            r += "\\cellx" + num(x += 1 + int(zufall(2000)));
-        r += "\\pard\\intbl ";
-        for (int c = 0; c < 10; ++c)
-            r += "z\\cell ";
-        r += "\\row\n";
-    }
-    return r + "\\pard Ende}";
+    return bisZehnMb("{\\rtf1\\ansi ",
+                     [&zufall](int) {
+                         QList<QByteArray> grenzen;
+                         int x = 0;
+                         for (int c = 0; c < 10; ++c)
+                             grenzen << "\\cellx" + num(x += 1 + int(zufall(2000)));
+                         return zeile(grenzen, "z");
+                     },
+                     "\\pard Ende}");
 }
 
 // Rows of 20 cells merged across in pairs and down in pairs of rows, until
 // 10 MB.
 QByteArray verbundeneZellen()
 {
-    QByteArray r = "{\\rtf1\\ansi ";
-    for (int row = 0; r.size() < zehnMb; ++row) {
-        r += "\\trowd";
-        for (int c = 0; c < 20; ++c)
-            r += QByteArray(c % 2 ? "\\clmrg" : "\\clmgf") + (row % 2 ? "\\clvmrg" : "\\clvmgf") + "\\cellx"
-                + num((c + 1) * 300);
-        r += "\\pard\\intbl ";
-        for (int c = 0; c < 20; ++c)
-            r += "v\\cell ";
-        r += "\\row\n";
-    }
-    return r + "\\pard Ende}";
+    return bisZehnMb("{\\rtf1\\ansi ",
+                     [](int reihe) {
+                         QList<QByteArray> grenzen;
+                         for (int c = 0; c < 20; ++c)
+                             grenzen << QByteArray(c % 2 ? "\\clmrg" : "\\clmgf") + (reihe % 2 ? "\\clvmrg" : "\\clvmgf")
+                                     + "\\cellx" + num((c + 1) * 300);
+                         return zeile(grenzen, "v");
+                     },
+                     "\\pard Ende}");
 }
 
 // 100,000 footnotes, each kept as a group of its own.

@@ -13,6 +13,7 @@
 #include "RichEdit.h"
 #include "Seiten.h"
 #include "Testfenster.h"
+#include "Testhilfen.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -54,35 +55,12 @@ struct Lage {
     QString pfad(const QString &name) const { return ordner.filePath(name); }
 };
 
-QByteArray dateiInhalt(const QString &pfad)
-{
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void schreibeDatei(const QString &pfad, const QByteArray &inhalt)
 {
     QDir().mkpath(QFileInfo(pfad).path());
     QFile f(pfad);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(inhalt);
-}
-
-// Answers the next modal dialog that opens (a real Qt dialog) with the
-// given function, which must close it.
-void beantworteModal(const std::function<void(QWidget *)> &antwort)
-{
-    auto *uhr = new QTimer;
-    uhr->setInterval(20);
-    QObject::connect(uhr, &QTimer::timeout, uhr, [uhr, antwort] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
-            return;
-        uhr->stop();
-        uhr->deleteLater();
-        antwort(dialog);
-    });
-    uhr->start();
 }
 
 struct Befehl {

@@ -9,6 +9,7 @@
 #include "RichEdit.h"
 #include "Seiten.h"
 #include "THauptfenster.h"
+#include "Testhilfen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,28 +30,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray dateiInhalt(const QString &pfad)
-{
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Runs antwort on the next modal dialog that opens, once it is shown.
-void beantworteModal(const std::function<void(QWidget *)> &antwort)
-{
-    auto *uhr = new QTimer;
-    uhr->setInterval(20);
-    QObject::connect(uhr, &QTimer::timeout, uhr, [uhr, antwort] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
-            return;
-        uhr->stop();
-        uhr->deleteLater();
-        antwort(dialog);
-    });
-    uhr->start();
-}
 
 // Fills the file dialog's name field, picks the filter and confirms with
 // Return, as a user does.

@@ -8,6 +8,7 @@
 #include "DruckerEinrichtungDialog.h"
 #include "Fehler.h"
 #include "../druck/PdfWerkzeug.h"
+#include "Testhilfen.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -212,24 +213,17 @@ void TestCups::einrichtungMitSystemdrucker()
     QStringList eintraege;
     QStringList papiere;
     QString vorgewaehlt;
-    auto *timer = new QTimer(this);
-    timer->setInterval(20);
-    connect(timer, &QTimer::timeout, this, [&, timer] {
-        if (auto *dialog = qobject_cast<DruckerEinrichtungDialog *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            auto *drucker = dialog->findChild<QComboBox *>(QStringLiteral("Drucker"));
-            auto *papier = dialog->findChild<QComboBox *>(QStringLiteral("Papier"));
-            for (int i = 0; i < drucker->count(); ++i)
-                eintraege << drucker->itemText(i);
-            for (int i = 0; i < papier->count(); ++i)
-                papiere << papier->itemText(i);
-            vorgewaehlt = drucker->currentText();
-            drucker->setCurrentIndex(drucker->findText(DruckerEinrichtungDialog::pdfEintrag()));
-            dialog->accept();
-        }
+    beantworteModal<DruckerEinrichtungDialog>([&](DruckerEinrichtungDialog *dialog) {
+        auto *drucker = dialog->findChild<QComboBox *>(QStringLiteral("Drucker"));
+        auto *papier = dialog->findChild<QComboBox *>(QStringLiteral("Papier"));
+        for (int i = 0; i < drucker->count(); ++i)
+            eintraege << drucker->itemText(i);
+        for (int i = 0; i < papier->count(); ++i)
+            papiere << papier->itemText(i);
+        vorgewaehlt = drucker->currentText();
+        drucker->setCurrentIndex(drucker->findText(DruckerEinrichtungDialog::pdfEintrag()));
+        dialog->accept();
     });
-    timer->start();
     QVERIFY(druck.druckerEinrichten());
     QCOMPARE(eintraege.size(), 2);
     QVERIFY(eintraege.first().contains(m_warteschlange));
@@ -261,17 +255,10 @@ void TestCups::druckMitBestaetigtemDialog()
     druck.setzeUhr([] { return QDateTime(QDate(1998, 12, 14), QTime(17, 23, 45)); });
     druck.setzeRegionaleEinstellungen([] { return deutsch(); });
     QString druckerImDialog;
-    auto *timer = new QTimer(this);
-    timer->setInterval(20);
-    connect(timer, &QTimer::timeout, this, [&, timer] {
-        if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            druckerImDialog = dialog->printer()->printerName();
-            dialog->accept();
-        }
+    beantworteModal<QPrintDialog>([&](QPrintDialog *dialog) {
+        druckerImDialog = dialog->printer()->printerName();
+        dialog->accept();
     });
-    timer->start();
 
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("Hallo aus dem Spooler-Test\nZweite Zeile"));
@@ -301,16 +288,9 @@ void TestCups::abgebrochenerDialogGibtKeinenAuftrag()
 {
     const qsizetype vorher = auftragsIds().size();
     Druckauftrag druck(nullptr);
-    auto *timer = new QTimer(this);
-    timer->setInterval(20);
-    connect(timer, &QTimer::timeout, this, [timer] {
-        if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            dialog->reject();
-        }
+    beantworteModal<QPrintDialog>([](QPrintDialog *dialog) {
+        dialog->reject();
     });
-    timer->start();
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("nie gedruckt"));
     QVERIFY(!druck.drucken(doc, QStringLiteral("Unbenannt")));

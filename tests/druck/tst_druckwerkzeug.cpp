@@ -8,6 +8,7 @@
 #include "Drucken.h"
 #include "Fehler.h"
 #include "PdfWerkzeug.h"
+#include "Testhilfen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -80,22 +81,6 @@ void festeZeit(Druckauftrag &auftrag)
     auftrag.setzeRegionaleEinstellungen([] { return deutsch(); });
 }
 
-// Runs fn on the modal dialog of type T as soon as it is shown.
-template <typename T>
-void beantworte(std::function<void(T *)> fn)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, fn] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            fn(dialog);
-        }
-    });
-    timer->start();
-}
-
 } // namespace
 
 class TestDruckwerkzeug : public QObject
@@ -158,7 +143,7 @@ void TestDruckwerkzeug::einrichtungAbbrechenAendertNichts()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageOrientation(QPageLayout::Portrait);
-    beantworte<DruckerEinrichtungDialog>([](DruckerEinrichtungDialog *d) {
+    beantworteModal<DruckerEinrichtungDialog>([](DruckerEinrichtungDialog *d) {
         d->findChild<QRadioButton *>(QStringLiteral("Querformat"))->setChecked(true);
         auto *papier = d->findChild<QComboBox *>(QStringLiteral("Papier"));
         papier->setCurrentIndex(papier->findText(QPageSize(QPageSize::A3).name()));
@@ -286,7 +271,7 @@ void TestDruckwerkzeug::echterDruckDialog()
     const QString ziel = m_dir.filePath("echt.pdf");
     druck.drucker().setOutputFileName(ziel);
     bool gesehen = false;
-    beantworte<QPrintDialog>([&](QPrintDialog *d) {
+    beantworteModal<QPrintDialog>([&](QPrintDialog *d) {
         gesehen = true;
         QVERIFY(!d->testOption(QAbstractPrintDialog::PrintPageRange));
         QVERIFY(!d->testOption(QAbstractPrintDialog::PrintSelection));
@@ -306,7 +291,7 @@ void TestDruckwerkzeug::echterDruckDialogAbbrechen()
     const QString ziel = m_dir.filePath("abgebrochen.pdf");
     druck.drucker().setOutputFileName(ziel);
     druck.drucker().setCopyCount(2);
-    beantworte<QPrintDialog>([](QPrintDialog *d) { d->reject(); });
+    beantworteModal<QPrintDialog>([](QPrintDialog *d) { d->reject(); });
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("nie gedruckt"));
     QVERIFY(!druck.drucken(doc, m_dir.filePath("abgebrochen.txt")));
@@ -317,7 +302,7 @@ void TestDruckwerkzeug::echterDruckDialogAbbrechen()
 void TestDruckwerkzeug::echterEinrichtungsDialog()
 {
     Druckauftrag druck(nullptr);
-    beantworte<DruckerEinrichtungDialog>([](DruckerEinrichtungDialog *d) {
+    beantworteModal<DruckerEinrichtungDialog>([](DruckerEinrichtungDialog *d) {
         d->findChild<QRadioButton *>(QStringLiteral("Querformat"))->setChecked(true);
         d->accept();
     });

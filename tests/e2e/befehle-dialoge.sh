@@ -93,7 +93,5 @@ xdotool type --delay 30 "z"
 xdotool key ctrl+s
 e2e_wait_until grep -q 'z' "$work/offen.txt" || e2e_fail "keys after F10 and Escape do not reach the page"
 
-wmctrl -c "Tarvek Pagolin 1   [V 1.1]"
-rc=$(e2e_wait_exit) || e2e_fail "program did not end"
-[ "$rc" = 0 ] || e2e_fail "exit code $rc"
+e2e_close_program
 echo "PASS: Save As with each filter, Open then type, word wrap through the menu, F10"

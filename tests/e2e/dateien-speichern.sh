@@ -20,9 +20,7 @@ e2e_wait_until cmp -s "$E2E_TMP/erwartet.txt" "$work/ansi.txt"
 expected=$(od -An -tx1 "$E2E_TMP/erwartet.txt")
 actual=$(od -An -tx1 "$work/ansi.txt")
 [ "$expected" = "$actual" ] || e2e_fail "bytes on disk differ: $actual"
-wmctrl -c "Tarvek Pagolin 1   [V 1.1]"
-rc=$(e2e_wait_exit) || e2e_fail "program did not end after the window was closed"
-[ "$rc" = 0 ] || e2e_fail "exit code $rc"
+e2e_close_program
 
 # 2. RTF: edit and save, the formatting stays in the file.
 printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hallo {\\b fett} und {\\i kursiv}.\\par}' > "$work/brief.rtf"
@@ -37,13 +35,7 @@ grep -q '\\i' "$work/brief.rtf" || e2e_fail "italic lost: $(cat "$work/brief.rtf
 
 # 3. A modified page and the window manager's close: the question comes.
 xdotool type --delay 30 "x"
-wmctrl -c "Tarvek Pagolin 1   [V 1.1]"
-frage=$(e2e_wait_window "Bestätigen") || e2e_fail "no question when closing with a modified page"
-e2e_screenshot dateien-frage-beim-schliessen
-xdotool windowactivate --sync "$frage" 2>/dev/null
-xdotool key Escape
-rc=$(e2e_wait_exit) || e2e_fail "program did not end after the question was answered"
-[ "$rc" = 0 ] || e2e_fail "exit code $rc"
+e2e_close_program --frage dateien-frage-beim-schliessen
 grep -q 'Neu: Hallo' "$work/brief.rtf" || e2e_fail "saved file damaged"
 grep -q 'Neu: xHallo' "$work/brief.rtf" && e2e_fail "declined change was saved"
 echo "PASS: Windows-1252 bytes, RTF formatting kept, question on close"

@@ -14,27 +14,7 @@ import sys
 
 import pyatspi
 
-
-def find_dialog(node, title, depth=0):
-    if node is None or depth > 40:
-        return None
-    if node.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW) and node.name == title:
-        return node
-    for child in node:
-        hit = find_dialog(child, title, depth + 1)
-        if hit is not None:
-            return hit
-    return None
-
-
-def collect(node, role, out, depth=0):
-    if node is None or depth > 40:
-        return out
-    if node.getRole() == role:
-        out.append(node)
-    for child in node:
-        collect(child, role, out, depth + 1)
-    return out
+from atspi_baum import finde, programme, rolle, sammle
 
 
 def sensitive(node):
@@ -59,9 +39,9 @@ def states(node):
 
 
 def report(group):
-    for radio in collect(group, pyatspi.ROLE_RADIO_BUTTON, []):
+    for radio in sammle(group, rolle(pyatspi.ROLE_RADIO_BUTTON)):
         print("radio\t%s\t%s\t%s" % (radio.name, states(radio), "checked" if checked(radio) else "unchecked"))
-    for spin in collect(group, pyatspi.ROLE_SPIN_BUTTON, []):
+    for spin in sammle(group, rolle(pyatspi.ROLE_SPIN_BUTTON)):
         try:
             value = spin.queryValue().currentValue
         except NotImplementedError:
@@ -70,7 +50,7 @@ def report(group):
 
 
 def attempt(group):
-    for radio in collect(group, pyatspi.ROLE_RADIO_BUTTON, []):
+    for radio in sammle(group, rolle(pyatspi.ROLE_RADIO_BUTTON)):
         if checked(radio) or not reachable(radio):
             continue
         try:
@@ -79,7 +59,7 @@ def attempt(group):
             continue
         if action.nActions > 0:
             action.doAction(0)
-    for spin in collect(group, pyatspi.ROLE_SPIN_BUTTON, []):
+    for spin in sammle(group, rolle(pyatspi.ROLE_SPIN_BUTTON)):
         if not reachable(spin):
             continue
         try:
@@ -90,14 +70,11 @@ def attempt(group):
 
 def main():
     app_name, title, all_pages = sys.argv[1], sys.argv[2], sys.argv[3]
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is None or app.name != app_name:
-            continue
-        dialog = find_dialog(app, title)
+    for app in programme(app_name):
+        dialog = finde(app, rolle(pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW, name=title))
         if dialog is None:
             continue
-        alle = [r for r in collect(dialog, pyatspi.ROLE_RADIO_BUTTON, []) if r.name == all_pages]
+        alle = sammle(dialog, rolle(pyatspi.ROLE_RADIO_BUTTON, name=all_pages))
         if not alle:
             return 1
         group = alle[0].parent

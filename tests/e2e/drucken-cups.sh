@@ -87,7 +87,5 @@ cat "$E2E_TMP/zeilen.txt"
 zeilen=$(awk -F'\t' '$1 == "sum" {print $2}' "$E2E_TMP/zeilen.txt")
 [ "${zeilen:-0}" = 300 ] || e2e_fail "${zeilen:-no} of 300 lines were printed in landscape on $seiten pages"
 
-wmctrl -c "Tarvek Pagolin 1   [V 1.1]"
-rc=$(e2e_wait_exit) || e2e_fail "program did not end"
-[ "$rc" = 0 ] || e2e_fail "exit code $rc"
+e2e_close_program
 echo "PASS: printer setup through the menu, print dialog without page range, all 300 lines on $seiten pages"

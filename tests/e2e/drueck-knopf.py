@@ -5,28 +5,16 @@ import sys
 
 import pyatspi
 
-
-def find(node, name, depth=0):
-    if node is None or depth > 40:
-        return None
-    if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == name:
-        return node
-    for child in node:
-        hit = find(child, name, depth + 1)
-        if hit is not None:
-            return hit
-    return None
+from atspi_baum import finde, programme, rolle
 
 
 def main():
     app_name, button = sys.argv[1], sys.argv[2]
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is not None and app.name == app_name:
-            node = find(app, button)
-            if node is not None:
-                node.queryAction().doAction(0)
-                return 0
+    for app in programme(app_name):
+        node = finde(app, rolle(pyatspi.ROLE_PUSH_BUTTON, name=button))
+        if node is not None:
+            node.queryAction().doAction(0)
+            return 0
     return 1
 
 

@@ -4,6 +4,8 @@
 set -u
 
 E2E_TMP=$(mktemp -d)
+# The main window's caption.
+E2E_CAPTION="Tarvek Pagolin 1   [V 1.1]"
 E2E_PIDS=()
 E2E_ARTIFACTS=${E2E_ARTIFACTS:-$PWD/e2e-artifacts}
 mkdir -p "$E2E_ARTIFACTS"
@@ -45,6 +47,8 @@ e2e_start() {
     export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
     E2E_PIDS+=("$(sed -n 2p <<<"$bus")")
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    # The AT-SPI helpers share a module; its compiled copy stays out of the source tree.
+    export PYTHONDONTWRITEBYTECODE=1
     # Bring the accessibility bus up before the program starts, so that the
     # program finds it and registers.
     /usr/bin/python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0).childCount' >/dev/null 2>&1 || true
@@ -56,7 +60,7 @@ e2e_run_program() {
     ( "$PAGOLIN_BIN" "$@" >"$E2E_TMP/program.log" 2>&1; echo $? >"$E2E_TMP/exit" ) &
     E2E_PROGRAM_PID=$!
     E2E_PIDS+=($E2E_PROGRAM_PID)
-    E2E_WINDOW=$(e2e_wait_window "Tarvek Pagolin 1   [V 1.1]") || e2e_fail "main window did not appear"
+    E2E_WINDOW=$(e2e_wait_window "$E2E_CAPTION") || e2e_fail "main window did not appear"
     xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null || xdotool windowfocus --sync "$E2E_WINDOW"
     sleep 0.3
 }
@@ -75,6 +79,24 @@ e2e_wait_window() {
         sleep 0.1
     done
     return 1
+}
+
+# Closes the main window as its close box does (through the window manager)
+# and checks that the program then ends with exit code 0. With "--frage",
+# a page is modified: the save question must come, and Escape ("Nein")
+# answers it; a second argument names a screenshot of the question.
+e2e_close_program() {
+    wmctrl -c "$E2E_CAPTION"
+    if [ "${1:-}" = --frage ]; then
+        local frage
+        frage=$(e2e_wait_window "Bestätigen") || e2e_fail "no save question when closing a modified page"
+        if [ -n "${2:-}" ]; then e2e_screenshot "$2"; fi
+        xdotool windowactivate --sync "$frage" 2>/dev/null
+        xdotool key Escape
+    fi
+    local rc
+    rc=$(e2e_wait_exit) || e2e_fail "program did not end after its window was closed"
+    [ "$rc" = 0 ] || e2e_fail "program ended with exit code $rc"
 }
 
 # Waits up to 10 s for the program to end; prints its exit code.

@@ -53,10 +53,9 @@ grep -qE '_NET_WM_STATE_HIDDEN|window state: Iconic' "$E2E_TMP/hauptzustand.txt"
     && e2e_fail "minimising the about box hid the main window: $(tr '\n' ' ' < "$E2E_TMP/hauptzustand.txt")"
 versteckt "$haupt" && e2e_fail "the main window is minimised"
 e2e_screenshot info-minimiert
-e2e_wait_window "Tarvek Pagolin 1   [V 1.1]" >/dev/null || e2e_fail "the main window is gone"
+e2e_wait_window "$E2E_CAPTION" >/dev/null || e2e_fail "the main window is gone"
 box=$(e2e_wait_window "Info") || e2e_fail "the about box stayed minimised over a blocked main window"
-e2e_wait_until bash -c "! xprop -id $box _NET_WM_STATE WM_STATE | grep -qE '_NET_WM_STATE_HIDDEN|window state: Iconic'" \
-    || e2e_fail "the about box stays minimised"
+e2e_wait_until eval "! versteckt $box" || e2e_fail "the about box stays minimised"
 
 # Closed by its title bar's close box (the window manager's close).
 wmctrl -c "Info"
@@ -74,10 +73,5 @@ karten=$(e2e_read_accessible | grep -c '^karte')
 [ "$karten" = 2 ] || e2e_fail "after the about box, Ctrl+N gave $karten pages"
 
 # The first page is modified: closing asks whether to save it; Escape is "Nein".
-wmctrl -c "Tarvek Pagolin 1   [V 1.1]"
-frage=$(e2e_wait_window "Bestätigen") || e2e_fail "no save question when closing a modified page"
-xdotool windowactivate --sync "$frage" 2>/dev/null
-xdotool key Escape
-rc=$(e2e_wait_exit) || e2e_fail "program did not end"
-[ "$rc" = 0 ] || e2e_fail "exit code $rc"
+e2e_close_program --frage
 echo "PASS: about box a fixed dialog with a close box only; minimised, it comes back and the main window stays"

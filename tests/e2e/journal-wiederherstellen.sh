@@ -97,12 +97,12 @@ xdotool windowactivate --sync "$frage" 2>/dev/null
 xdotool key Escape
 sleep 0.5
 [ "$(seiten_im_journal)" -eq 1 ] || e2e_fail "declined pages were not kept"
-wmctrl -c "Tarvek Pagolin 1   [V 1.1]"
+wmctrl -c "$E2E_CAPTION"
 e2e_wait_exit >/dev/null || e2e_fail "program did not end"
 e2e_run_program
 sleep 2
 frage_jetzt && e2e_fail "set-aside pages were offered again"
 [ "$(seiten_im_journal)" -eq 0 ] || e2e_fail "set-aside pages were not removed"
-wmctrl -c "Tarvek Pagolin 1   [V 1.1]"
+wmctrl -c "$E2E_CAPTION"
 e2e_wait_exit >/dev/null || e2e_fail "program did not end"
 echo "PASS: kill -9 recovery byte-exact, second copy keeps off, SIGTERM flushes, Nein sets aside"

@@ -6,6 +6,8 @@ import sys
 
 import pyatspi
 
+from atspi_baum import besuche, programme
+
 KINDS = {
     pyatspi.ROLE_FRAME: "fenster",
     pyatspi.ROLE_DIALOG: "dialog",
@@ -27,23 +29,17 @@ def text_of(node):
         return ""
 
 
-def walk(node, depth=0):
-    if node is None or depth > 40:
-        return
+def zeige(node):
     kind = KINDS.get(node.getRole())
     if kind:
         text = text_of(node) if kind in ("text", "label") else ""
         print("%s\t%s\t%s" % (kind, node.name, text.replace("\n", "\\n").replace("\u2029", "\\n")))
-    for child in node:
-        walk(child, depth + 1)
 
 
 def main():
     app_name = sys.argv[1] if len(sys.argv) > 1 else ""
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is not None and (not app_name or app.name == app_name):
-            walk(app)
+    for app in programme(app_name):
+        besuche(app, zeige)
 
 
 main()

@@ -27,10 +27,5 @@ grep -q $'^label\tGeändert\t' <<<"$baum" || e2e_fail "changed mark missing: $ba
 grep -q $'^label\tZeilen gesamt: 2\t' <<<"$baum" || e2e_fail "line count wrong: $baum"
 
 # The page is modified: closing asks whether to save it; Escape is "Nein".
-wmctrl -c "Tarvek Pagolin 1   [V 1.1]"
-frage=$(e2e_wait_window "Bestätigen") || e2e_fail "no save question when closing a modified page"
-xdotool windowactivate --sync "$frage" 2>/dev/null
-xdotool key Escape
-rc=$(e2e_wait_exit) || e2e_fail "program did not end after the window was closed"
-[ "$rc" = 0 ] || e2e_fail "program ended with exit code $rc"
+e2e_close_program --frage
 echo "PASS: start, typing, status line, clean end"

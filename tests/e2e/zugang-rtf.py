@@ -10,6 +10,8 @@ import sys
 
 import pyatspi
 
+from atspi_baum import finde, programme, rolle
+
 
 def hoere(ausgabe, sekunden):
     from gi.repository import GLib
@@ -26,23 +28,9 @@ def hoere(ausgabe, sekunden):
     pyatspi.Registry.start()
 
 
-def finde(node, name, tiefe=0):
-    if node is None or tiefe > 40:
-        return None
-    if node.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PARAGRAPH) and node.name == name:
-        return node
-    for kind in node:
-        gefunden = finde(kind, name, tiefe + 1)
-        if gefunden:
-            return gefunden
-    return None
-
-
 def bearbeite(name):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is None or app.name != "pagolin":
-            continue
-        feld = finde(app, name)
+    for app in programme("pagolin"):
+        feld = finde(app, rolle(pyatspi.ROLE_TEXT, pyatspi.ROLE_PARAGRAPH, name=name))
         text = feld.queryText()
         print("vorher\t" + text.getText(0, text.characterCount).encode("unicode_escape").decode("ascii"))
         feld.queryEditableText().insertText(0, "Neu ", 4)

@@ -4,10 +4,12 @@
 // Also: what a rich page shows after a font change, and the accessible text
 // of a rich page with a table.
 
+#include "GezeigteSchrift.h"
 #include "RichEdit.h"
 #include "RtfReader.h"
 #include "THauptfenster.h"
 #include "Testfenster.h"
+#include "Testhilfen.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -67,47 +69,6 @@ const QString lachen = QString::fromUcs4(U"\U0001F600");
 const QString familie = QString::fromUcs4(U"\U0001F469\u200D\U0001F469\u200D\U0001F467");
 const QString flagge = QString::fromUcs4(U"\U0001F1E9\U0001F1EA");
 const QString daumenHautton = QString::fromUcs4(U"\U0001F44D\U0001F3FD");
-
-// Weight and slant of the font file a raw font was loaded from, read from
-// the file's own OS/2 table (what the font system reports for a font is the
-// request, not what it found).
-struct Schnitt {
-    bool fett = false;
-    bool kursiv = false;
-};
-
-Schnitt schnittVon(const QRawFont &font)
-{
-    const QByteArray os2 = font.fontTable("OS/2");
-    if (os2.size() < 64)
-        return {};
-    const auto wort = [&os2](int i) { return (quint8(os2[i]) << 8) | quint8(os2[i + 1]); };
-    const int gewicht = wort(4);
-    const int auswahl = wort(62);
-    return {gewicht >= 600, (auswahl & 0x1) != 0 || (auswahl & 0x200) != 0};
-}
-
-QByteArray dateiInhalt(const QString &pfad)
-{
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Runs antwort on the next modal dialog that opens, once it is shown.
-void beantworteModal(const std::function<void(QWidget *)> &antwort)
-{
-    auto *uhr = new QTimer;
-    uhr->setInterval(20);
-    QObject::connect(uhr, &QTimer::timeout, uhr, [uhr, antwort] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
-            return;
-        uhr->stop();
-        uhr->deleteLater();
-        antwort(dialog);
-    });
-    uhr->start();
-}
 
 } // namespace
 
@@ -365,42 +326,6 @@ const QByteArray laeufeRtf =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}{\\f1\\froman DejaVu Serif;}}"
     "{\\colortbl;\\red200\\green0\\blue0;}"
     "\\f0\\fs24 normal {\\b fett} {\\i kursiv} {\\ul unter} {\\cf1 rot} {\\fs40 gross} {\\f1 serif}\\par}";
-
-// How one run shows on screen: read off the glyphs the layout draws it with
-// (the face the font system matched, its file's own weight and slant).
-struct Anzeige {
-    QString familie;
-    qreal pixel = 0;
-    Schnitt schnitt;
-    bool unter = false;
-    QColor farbe;
-};
-
-// The display of the first run whose text is wort, after laying it out.
-Anzeige zeigtLauf(const RichEdit &e, const QString &wort)
-{
-    Anzeige a;
-    e.withDocument([&](const QTextDocument &d) {
-        for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
-            d.documentLayout()->blockBoundingRect(b);
-            for (auto it = b.begin(); !it.atEnd(); ++it) {
-                const QTextFragment f = it.fragment();
-                const int stelle = f.text().indexOf(wort);
-                if (stelle < 0)
-                    continue;
-                const QList<QGlyphRun> laeufe =
-                    b.layout()->glyphRuns(f.position() - b.position() + stelle, int(wort.size()));
-                if (laeufe.isEmpty())
-                    return;
-                const QRawFont schrift = laeufe.first().rawFont();
-                a = {schrift.familyName(), schrift.pixelSize(), schnittVon(schrift), laeufe.first().underline(),
-                     f.charFormat().foreground().color()};
-                return;
-            }
-        }
-    });
-    return a;
-}
 
 // The run's own format in the document: what a file written from it holds.
 QTextCharFormat eigenesFormat(const RichEdit &e, const QString &wort)

@@ -2,18 +2,19 @@
 // formatting: documents written by writeRtf are converted by LibreOffice
 // (headless) into its own RTF, which the reader reads back; text, bold,
 // italic, underline, sizes, colours and tables must match what was written.
-// Skips with a message when soffice is not installed.
+// Skips with a message when soffice is not installed, except on a CI
+// machine (CI=true), where it fails.
 
 #include "tst_rtflibreoffice.h"
 
 #include "CorpusFolder.h"
+#include "LibreOffice.h"
 #include "RtfPlainText.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,15 +23,6 @@
 #include <QtTest>
 
 namespace {
-
-// A profile that LibreOffice takes as already set up, so that a headless
-// start takes about half a second instead of ten.
-const char profileSettings[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse"><value>7.4</value></prop></item>
-<item oor:path="/org.openoffice.Setup/Office"><prop oor:name="FirstStartWizardCompleted" oor:op="fuse"><value>true</value></prop></item>
-</oor:items>
-)";
 
 // One word and the formatting of its first character.
 struct Word {
@@ -87,14 +79,10 @@ QList<Word> wordsOf(const QTextDocument &doc)
 
 void TestRtfLibreOffice::initTestCase()
 {
-    m_soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (m_soffice.isEmpty())
-        QSKIP("LibreOffice (soffice, Debian-Paket libreoffice-writer-nogui) ist nicht installiert; Test übersprungen.");
+    m_soffice = sofficeProgram();
+    PAGOLIN_REQUIRE_LIBREOFFICE(m_soffice);
     QVERIFY(m_work.isValid());
-    QVERIFY(QDir(m_work.path()).mkpath(QStringLiteral("profil/user")));
-    QFile settings(m_work.filePath(QStringLiteral("profil/user/registrymodifications.xcu")));
-    QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write(profileSettings);
+    QVERIFY(prepareLibreOfficeProfile(m_work.filePath(QStringLiteral("profil"))));
 }
 
 // Writes doc, lets LibreOffice turn it into its own RTF and reads that.
@@ -109,9 +97,7 @@ static bool throughLibreOffice(const QString &soffice, const QString &work, cons
     f.close();
     const QString outDir = work + QStringLiteral("/lo");
     QProcess p;
-    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + work + QStringLiteral("/profil"),
-                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("rtf"),
-                      QStringLiteral("--outdir"), outDir, in});
+    p.start(soffice, libreOfficeConversion(work + QStringLiteral("/profil"), QStringLiteral("rtf"), outDir) << in);
     if (!p.waitForFinished(120000)) {
         p.kill();
         qWarning("LibreOffice hängt");

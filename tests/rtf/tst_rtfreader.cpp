@@ -64,6 +64,31 @@ QByteArray pngBytes(int w, int h, QColor colour)
     return out;
 }
 
+QTextTable *firstTable(const QTextDocument &doc)
+{
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            return t;
+    return nullptr;
+}
+
+QList<QTextTable *> tablesOf(const QTextDocument &doc)
+{
+    QList<QTextTable *> out;
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            out << t;
+    return out;
+}
+
+QString cellText(QTextTable *t, int row, int column)
+{
+    const QTextTableCell cell = t->cellAt(row, column);
+    QTextCursor c = cell.firstCursorPosition();
+    c.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+    return c.selectedText();
+}
+
 } // namespace
 
 
@@ -349,6 +374,59 @@ void TestRtfReader::lists()
     QCOMPARE(textOf(rtf), text);
 }
 
+namespace {
+
+// Every paragraph as "text:level/style/number" (its list's indent, its
+// QTextListFormat::Style and the number or bullet shown), "text:-" outside
+// lists, apart by "|".
+QString listsOf(const QTextDocument &doc)
+{
+    QStringList seen;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextList *l = b.textList();
+        seen << b.text() + u':'
+                + (l ? QStringLiteral("%1/%2/%3").arg(l->format().indent()).arg(int(l->format().style())).arg(l->itemText(b))
+                     : QStringLiteral("-"));
+    }
+    return seen.join(u'|');
+}
+
+} // namespace
+
+// Lists become the editor's lists with their levels, kinds and numbers (not
+// numbers typed as text), and come back the same from what the writer made.
+void TestRtfReader::listStructure_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("lists");
+
+    const QByteArray listTables = R"({\rtf1{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc0{\leveltext\'02\'00.;}{\levelnumbers\'01;}}"
+                                  R"({\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}{\levelnumbers;}}{\listlevel\levelnfc4{\leveltext\'04\'00.\'02.;}{\levelnumbers;}}\listid7}})"
+                                  R"({\*\listoverridetable{\listoverride\listid7\listoverridecount0\ls3}})";
+    QTest::addRow("list table: levels and kinds, numbers not as text")
+        << listTables + R"(\pard\ls3\ilvl0\li720\fi-360{\listtext 1.\tab}eins\par\pard\ls3\ilvl1{\listtext\'b7\tab}unter\par\pard\ls3\ilvl0{\listtext 2.\tab}zwei\par\pard\ls3\ilvl2{\listtext 2.a.\tab}tief\par})"
+        << "eins:1/-4/1.|unter:2/-1/.|zwei:1/-4/2.|tief:3/-5/2.a.|:-";
+    QTest::addRow("old-style numbering")
+        << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Symbol;}}\pard{\pntext\f1 \'b7\tab}{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}eins\par)"
+                      R"(\pard{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}zwei\par\pard{\pntext 1.\tab}{\*\pn\pnlvlbody\pndec{\pntxta .}}drei\par)"
+                      R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}vier\par{\pntext 3.\tab}weiter\par)"
+                      R"(\pard{\*\pn\pnlvl2\pnlcltr{\pntxtb (}{\pntxta )}}tief\par{\*\pn\pnlvlcont}ohne\par)"
+                      R"(\pard normal\par})")
+        << "eins:1/-1/.|zwei:1/-1/.|drei:1/-4/1.|vier:1/-4/2.|weiter:1/-4/3.|tief:2/-5/(a)|ohne:-|normal:-|:-";
+}
+
+void TestRtfReader::listStructure()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, lists);
+    QTextDocument doc;
+    QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
+    QCOMPARE(listsOf(doc), lists);
+    QTextDocument again;
+    QCOMPARE(readRtf(writeRtf(doc), again).status, RtfReadResult::Status::Ok);
+    QCOMPARE(listsOf(again), lists);
+}
+
 // What the file gives that the editor now shows or keeps: each case a small
 // file and what must hold of the document read from it.
 void TestRtfReader::showsWhatTheFileGives_data()
@@ -357,19 +435,9 @@ void TestRtfReader::showsWhatTheFileGives_data()
     QTest::addColumn<std::function<QString(QTextDocument &)>>("check"); // empty when right
 
     using Check = std::function<QString(QTextDocument &)>;
-    auto firstTable = [](QTextDocument &doc) -> QTextTable * {
-        for (QTextFrame *f : doc.rootFrame()->childFrames())
-            if (auto *t = qobject_cast<QTextTable *>(f))
-                return t;
-        return nullptr;
-    };
-    const QByteArray lists = R"({\rtf1{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc0{\leveltext\'02\'00.;}{\levelnumbers\'01;}}"
-                             R"({\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}{\levelnumbers;}}{\listlevel\levelnfc4{\leveltext\'04\'00.\'02.;}{\levelnumbers;}}\listid7}})"
-                             R"({\*\listoverridetable{\listoverride\listid7\listoverridecount0\ls3}})";
-
     QTest::addRow("cell borders, widths and colours")
         << QByteArray(R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green0\blue255;}\trowd\clbrdrt\brdrs\brdrw30\brdrcf1\clbrdrb\brdrdb\brdrw10\clcbpat2\clvertalc\cellx1000\pard\intbl a\cell\row})")
-        << Check([=](QTextDocument &doc) -> QString {
+        << Check([](QTextDocument &doc) -> QString {
                QTextTable *t = firstTable(doc);
                if (!t)
                    return QStringLiteral("keine Tabelle");
@@ -389,7 +457,7 @@ void TestRtfReader::showsWhatTheFileGives_data()
            });
     QTest::addRow("border styles drawn as the nearest line keep their words")
         << QByteArray(R"({\rtf1\trowd\clbrdrt\brdrtriple\clbrdrb\brdrtnthlg\brdrw30\clbrdrl\brdrwavy\clbrdrr\brdrdashsm\cellx1000\pard\intbl a\cell\row})")
-        << Check([=](QTextDocument &doc) -> QString {
+        << Check([](QTextDocument &doc) -> QString {
                QTextTable *t = firstTable(doc);
                if (!t)
                    return QStringLiteral("keine Tabelle");
@@ -409,7 +477,7 @@ void TestRtfReader::showsWhatTheFileGives_data()
            });
     QTest::addRow("a table without lines has none")
         << QByteArray(R"({\rtf1\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row})")
-        << Check([=](QTextDocument &doc) -> QString {
+        << Check([](QTextDocument &doc) -> QString {
                QTextTable *t = firstTable(doc);
                if (!t)
                    return QStringLiteral("keine Tabelle");
@@ -420,31 +488,10 @@ void TestRtfReader::showsWhatTheFileGives_data()
            });
     QTest::addRow("row height kept")
         << QByteArray(R"({\rtf1\trowd\trrh-400\cellx1000\pard\intbl a\cell\row})")
-        << Check([=](QTextDocument &doc) -> QString {
+        << Check([](QTextDocument &doc) -> QString {
                QTextTable *t = firstTable(doc);
                return t && t->cellAt(0, 0).format().intProperty(rtf::RowHeight) == -400 ? QString()
                                                                                          : QStringLiteral("Zeilenhöhe fehlt");
-           });
-    QTest::addRow("a row with fewer cells spans the table")
-        << QByteArray(R"({\rtf1\trowd\cellx3000\pard\intbl breit\cell\row\trowd\cellx1000\cellx2000\cellx3000\pard\intbl a\cell b\cell c\cell\row})")
-        << Check([=](QTextDocument &doc) -> QString {
-               QTextTable *t = firstTable(doc);
-               if (!t || t->columns() != 3)
-                   return QStringLiteral("Spalten");
-               return t->cellAt(0, 0).columnSpan() == 3 ? QString() : QStringLiteral("Spanne %1").arg(t->cellAt(0, 0).columnSpan());
-           });
-    QTest::addRow("list levels and kinds, numbers not as text")
-        << lists + R"(\pard\ls3\ilvl0\li720\fi-360{\listtext 1.\tab}eins\par\pard\ls3\ilvl1{\listtext\'b7\tab}unter\par\pard\ls3\ilvl0{\listtext 2.\tab}zwei\par\pard\ls3\ilvl2{\listtext 2.a.\tab}tief\par})"
-        << Check([](QTextDocument &doc) -> QString {
-               QStringList seen;
-               for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-                   const QTextList *l = b.textList();
-                   seen << b.text() + u':'
-                               + (l ? QStringLiteral("%1/%2/%3").arg(l->format().indent()).arg(int(l->format().style())).arg(l->itemText(b))
-                                    : QStringLiteral("-"));
-               }
-               const QString expected = QStringLiteral("eins:1/-4/1.|unter:2/-1/.|zwei:1/-4/2.|tief:3/-5/2.a.|:-");
-               return seen.join(u'|') == expected ? QString() : seen.join(u'|');
            });
     QTest::addRow("page break, capitals, tab leaders, control characters")
         << QByteArray(R"({\rtf1\pard a\page\pard\tldot\tx720 {\caps b}{\scaps c}\'01\par})")
@@ -478,23 +525,6 @@ void TestRtfReader::showsWhatTheFileGives_data()
                    text += it.fragment().text();
                }
                return text == QStringLiteral("xαβ✓\uF024") ? QString() : text;
-           });
-    QTest::addRow("old-style numbering as lists")
-        << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Symbol;}}\pard{\pntext\f1 \'b7\tab}{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}eins\par)"
-                      R"(\pard{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}zwei\par\pard{\pntext 1.\tab}{\*\pn\pnlvlbody\pndec{\pntxta .}}drei\par)"
-                      R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}vier\par{\pntext 3.\tab}weiter\par)"
-                      R"(\pard{\*\pn\pnlvl2\pnlcltr{\pntxtb (}{\pntxta )}}tief\par{\*\pn\pnlvlcont}ohne\par)"
-                      R"(\pard normal\par})")
-        << Check([](QTextDocument &doc) -> QString {
-               QStringList seen;
-               for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-                   const QTextList *l = b.textList();
-                   seen << b.text() + u':'
-                               + (l ? QStringLiteral("%1/%2/%3").arg(l->format().indent()).arg(int(l->format().style())).arg(l->itemText(b))
-                                    : QStringLiteral("-"));
-               }
-               const QString expected = QStringLiteral("eins:1/-1/.|zwei:1/-1/.|drei:1/-4/1.|vier:1/-4/2.|weiter:1/-4/3.|tief:2/-5/(a)|ohne:-|normal:-|:-");
-               return seen.join(u'|') == expected ? QString() : seen.join(u'|');
            });
     QTest::addRow("a section starts a new page unless it goes on on the same one")
         << QByteArray(R"({\rtf1\ftnrstpg\aftnnrlc\pard a\sect\sectd b\sect\sectd\sbknone c\par\sect\sectd\sbkcol d\sect})")
@@ -563,10 +593,7 @@ void TestRtfReader::tables()
 \pard nach\par})";
     QTextDocument doc;
     QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
-    QTextTable *table = nullptr;
-    for (QTextFrame *f : doc.rootFrame()->childFrames())
-        if ((table = qobject_cast<QTextTable *>(f)))
-            break;
+    QTextTable *table = firstTable(doc);
     QVERIFY(table);
     QCOMPARE(table->rows(), 2);
     QCOMPARE(table->columns(), 3);
@@ -615,35 +642,6 @@ void TestRtfReader::tables()
     QCOMPARE(cells.value(2 * 2499 + 1), QStringLiteral("b"));
     QCOMPARE(cells.last(), QStringLiteral("ende"));
 }
-
-namespace {
-
-QTextTable *firstTable(const QTextDocument &doc)
-{
-    for (QTextFrame *f : doc.rootFrame()->childFrames())
-        if (auto *t = qobject_cast<QTextTable *>(f))
-            return t;
-    return nullptr;
-}
-
-QList<QTextTable *> tablesOf(const QTextDocument &doc)
-{
-    QList<QTextTable *> out;
-    for (QTextFrame *f : doc.rootFrame()->childFrames())
-        if (auto *t = qobject_cast<QTextTable *>(f))
-            out << t;
-    return out;
-}
-
-QString cellText(QTextTable *t, int row, int column)
-{
-    const QTextTableCell cell = t->cellAt(row, column);
-    QTextCursor c = cell.firstCursorPosition();
-    c.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
-    return c.selectedText();
-}
-
-} // namespace
 
 void TestRtfReader::hostileTablesAreBounded_data()
 {
@@ -805,6 +803,9 @@ void TestRtfReader::tableShapes_data()
                       R"(\trowd\cellx2000\cellx4000\cellx6000\pard\intbl c\cell d\cell e\cell\row)"
                       R"(\trowd\cellx1000\cellx6000\pard\intbl f\cell g\cell\row})")
         << "[a(3x1)|b(2x1) / c(2x1)|d(2x1)|e / f|g(4x1)]" << "a\nb\nc\nd\ne\nf\ng\n";
+    QTest::addRow("a row with fewer cells spans the table")
+        << QByteArray(R"({\rtf1\trowd\cellx3000\pard\intbl breit\cell\row\trowd\cellx1000\cellx2000\cellx3000\pard\intbl a\cell b\cell c\cell\row})")
+        << "[breit(3x1) / a|b|c]" << "breit\na\nb\nc\n";
     QTest::addRow("a wider row stretches the rows before, a narrower one ends with a wide cell")
         << QByteArray(R"({\rtf1\trowd\cellx2000\cellx4000\pard\intbl a\cell b\cell\row)"
                       R"(\trowd\cellx2000\cellx4000\cellx6000\pard\intbl c\cell d\cell e\cell\row)"

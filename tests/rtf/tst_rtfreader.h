@@ -19,6 +19,8 @@ private slots:
     void formatting();
     void lists_data();
     void lists();
+    void listStructure_data();
+    void listStructure();
     void tables();
     void showsWhatTheFileGives_data();
     void showsWhatTheFileGives();

@@ -18,24 +18,17 @@
 #include "tst_rtfrundreise.h"
 
 #include "CorpusFolder.h"
+#include "LibreOffice.h"
 #include "ReaderView.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 
 #include <thread>
 
 namespace {
-
-const char profileSettings[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse"><value>7.4</value></prop></item>
-<item oor:path="/org.openoffice.Setup/Office"><prop oor:name="FirstStartWizardCompleted" oor:op="fuse"><value>true</value></prop></item>
-</oor:items>
-)";
 
 // Share of the original's words a written file must keep; below it the file
 // counts as losing text.
@@ -73,9 +66,7 @@ void convertToHtml(const QString &soffice, const QString &profile, const QString
     auto run = [&](const QStringList &batch, int seconds) {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        QStringList args = {QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
-                            QStringLiteral("--convert-to"), QStringLiteral("html"), QStringLiteral("--outdir"), outDir};
-        p.start(soffice, args + batch);
+        p.start(soffice, libreOfficeConversion(profile, QStringLiteral("html"), outDir) + batch);
         if (!p.waitForFinished(seconds * 1000)) {
             p.kill();
             p.waitForFinished(5000);
@@ -99,19 +90,11 @@ QByteArray readAll(const QString &path)
 
 void TestRtfRundreise::initTestCase()
 {
-    m_soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (m_soffice.isEmpty()) {
-        if (onCi())
-            QFAIL("LibreOffice (soffice, Debian-Paket libreoffice-writer-nogui) fehlt; unter CI ein Fehler.");
-        QSKIP("LibreOffice (soffice, Debian-Paket libreoffice-writer-nogui) ist nicht installiert; Test übersprungen.");
-    }
+    m_soffice = sofficeProgram();
+    PAGOLIN_REQUIRE_LIBREOFFICE(m_soffice);
     QVERIFY(m_work.isValid());
-    for (const char *profile : {"profil-a", "profil-b"}) {
-        QVERIFY(QDir(m_work.path()).mkpath(QLatin1String(profile) + QStringLiteral("/user")));
-        QFile settings(m_work.filePath(QLatin1String(profile) + QStringLiteral("/user/registrymodifications.xcu")));
-        QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write(profileSettings);
-    }
+    for (const char *profile : {"profil-a", "profil-b"})
+        QVERIFY(prepareLibreOfficeProfile(m_work.filePath(QLatin1String(profile))));
 }
 
 void TestRtfRundreise::readerViewOfLibreOfficeHtml_data()

@@ -777,6 +777,7 @@ int numberFormat(QTextListFormat::Style s)
     case QTextListFormat::ListUpperAlpha: return 3;
     case QTextListFormat::ListLowerAlpha: return 4;
     case QTextListFormat::ListDecimal: return 0;
+    case QTextListFormat::ListStyleUndefined: return 255; // no number
     default: return 23;
     }
 }
@@ -813,7 +814,9 @@ void Writer::listTables(Out &head)
             head.word("levelstartat", 1);
             head.open();
             head.word("leveltext");
-            if (isBullet(style)) {
+            if (style == QTextListFormat::ListStyleUndefined) {
+                head.hexByte(0);
+            } else if (isBullet(style)) {
                 head.hexByte(1);
                 head.setEncoding(Out::Encoding::UnicodeBeyondAscii);
                 head.character(bulletOf(style));
@@ -832,7 +835,7 @@ void Writer::listTables(Out &head)
             head.close();
             head.open();
             head.word("levelnumbers");
-            if (!isBullet(style))
+            if (!isBullet(style) && style != QTextListFormat::ListStyleUndefined)
                 head.hexByte(qBound(1, int(f.numberPrefix().size() + 1), 255));
             head.raw(";");
             head.close();
@@ -872,6 +875,8 @@ void Writer::listMarker(const QTextBlock &b, QTextList *list)
     m_out.word("li", twips(bf.leftMargin() + list->format().indent() * m_doc.indentWidth()));
     if (bf.textIndent() == 0)
         m_out.word("fi", -360);
+    if (list->format().style() == QTextListFormat::ListStyleUndefined)
+        return; // an item without a marker
     const std::optional<RunFormat> saved = m_run;
     m_out.open();
     m_out.word("listtext");

@@ -467,6 +467,11 @@ void TestRtfReader::listStructure_data()
     QTest::addRow("list table: levels and kinds, numbers not as text")
         << listTables + R"(\pard\ls3\ilvl0\li720\fi-360{\listtext 1.\tab}eins\par\pard\ls3\ilvl1{\listtext\'b7\tab}unter\par\pard\ls3\ilvl0{\listtext 2.\tab}zwei\par\pard\ls3\ilvl2{\listtext 2.a.\tab}tief\par})"
         << "eins:1/-4/1.|unter:2/-1/.|zwei:1/-4/2.|tief:3/-5/2.a.|:-";
+    QTest::addRow("list table: a level without a number has no marker")
+        << QByteArray(R"({\rtf1{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc255{\leveltext \'00;}{\levelnumbers;}}\listid1}})"
+                      R"({\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1}})"
+                      R"(\pard\ls1\ilvl0{\listtext\tab}Kapitel\par\pard Text\par})")
+        << "Kapitel:1/0/|Text:-|:-";
     QTest::addRow("old-style numbering")
         << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Symbol;}}\pard{\pntext\f1 \'b7\tab}{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}eins\par)"
                       R"(\pard{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}zwei\par\pard{\pntext 1.\tab}{\*\pn\pnlvlbody\pndec{\pntxta .}}drei\par)"

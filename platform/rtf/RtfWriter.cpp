@@ -242,10 +242,16 @@ struct RunFormat {
 class Writer
 {
 public:
-    explicit Writer(const QTextDocument &doc) : m_doc(doc) {}
+    explicit Writer(const QTextDocument &doc, const std::function<void()> *pause = nullptr)
+        : m_doc(doc), m_pause(pause) {}
     QByteArray run();
 
 private:
+    void mayPause()
+    {
+        if (m_pause)
+            (*m_pause)();
+    }
     void frame(QTextFrame *frame);
     void table(QTextTable *table);
     void rowDefinition(QTextTable *t, int row);
@@ -269,6 +275,7 @@ private:
     int colourNumber(const QColor &c);
 
     const QTextDocument &m_doc;
+    const std::function<void()> *m_pause;   // between paragraphs and pieces of text; may be none
     Out m_out;
 
     struct Font {
@@ -599,6 +606,7 @@ void Writer::cellContent(const QTextTableCell &cell)
 
 void Writer::block(const QTextBlock &b, bool last)
 {
+    mayPause();
     m_out.newline();
     blockFormat(b.blockFormat());
     QTextList *list = b.textList();
@@ -608,6 +616,7 @@ void Writer::block(const QTextBlock &b, bool last)
     for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
         const QTextFragment fr = it.fragment();
         if (fr.isValid()) {
+            mayPause();
             fragment(fr);
             any = true;
         }
@@ -729,10 +738,13 @@ void Writer::blockFormat(const QTextBlockFormat &f)
 void Writer::collectLists()
 {
     int next = 1;
-    for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next())
+    for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
+        mayPause();
         if (QTextList *l = b.textList(); l && l->format().hasProperty(ListNumber))
             next = qMax(next, qMin(l->format().intProperty(ListNumber), 32000) + 1);
+    }
     for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
+        mayPause();
         QTextList *l = b.textList();
         if (!l || m_lists.contains(l))
             continue;
@@ -1231,6 +1243,11 @@ QByteArray withoutGroups(const QByteArray &groups, const QList<QByteArray> &name
 QByteArray writeRtf(const QTextDocument &doc)
 {
     return Writer(doc).run();
+}
+
+QByteArray writeRtf(const QTextDocument &doc, const std::function<void()> &pause)
+{
+    return Writer(doc, &pause).run();
 }
 
 Losses rtfLosses(const QTextDocument &doc)

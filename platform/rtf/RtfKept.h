@@ -71,6 +71,14 @@ enum KeptProperty : int {
     // gives it (QStringList: top, left, bottom, right; empty for none), so
     // that styles drawn as the nearest line are written back as they were.
     CellBorderWords,
+    // Root frame format: the file's style sheet ({\stylesheet ...}), written
+    // back as it was, so that paragraphs and runs keep their styles (a
+    // heading stays a heading).
+    StyleSheetGroup,
+    // Block format: the number of the paragraph's style (\s, int).
+    ParagraphStyle,
+    // Character format: the number of the run's character style (\cs, int).
+    CharacterStyle,
     // Table cell format, on every cell of a row: where the row's first cell
     // begins, from the margin (\trleft, int twips; Word's tables usually
     // begin a little left of it, so that the cells' text lines up with the

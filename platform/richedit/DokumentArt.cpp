@@ -255,7 +255,8 @@ void DokumentArt::waehle(int anker, int position)
 {
     // Placing the caret lays the page out up to it: far down a page that is
     // still laid out in the background, that is done in slices first.
-    m_satz->setzeBis(qMax(anker, position));
+    if (!m_satz->setzeBis(qMax(anker, position)))
+        return;
     QTextCursor c = m_edit->textCursor();
     c.setPosition(anker);
     c.setPosition(position, QTextCursor::KeepAnchor);
@@ -274,8 +275,8 @@ void DokumentArt::ersetzeAuswahl(QStringView text)
 
 void DokumentArt::waehleAlles()
 {
-    m_satz->setzeBis(laenge());
-    m_edit->selectAll();
+    if (m_satz->setzeBis(laenge()))
+        m_edit->selectAll();
 }
 
 // --- Search ----------------------------------------------------------------

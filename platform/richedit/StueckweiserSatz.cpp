@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -25,6 +26,13 @@ bool gesetzt(const QTextBlock &b)
     return !b.isVisible() || b.layout()->lineCount() > 0;
 }
 
+// Keys that put the caret at the document's end: the editor would lay out
+// the whole rest of the document at once to show the caret there.
+bool springtAnsEnde(const QKeyEvent &taste)
+{
+    return taste.matches(QKeySequence::MoveToEndOfDocument) || taste.matches(QKeySequence::SelectEndOfDocument);
+}
+
 double jetztMs()
 {
     static const QElapsedTimer uhr = [] {
@@ -42,6 +50,7 @@ StueckweiserSatz::StueckweiserSatz(QTextEdit &feld)
     , m_feld(feld)
 {
     feld.viewport()->installEventFilter(this);
+    feld.installEventFilter(this);
     beobachteLayout();
 }
 
@@ -113,7 +122,7 @@ bool StueckweiserSatz::scheibe()
         // layout's own steps of a few hundred lines.
         layout->blockBoundingRect(b);
         if (!gesetzt(b))
-            return false;   // the layout does not lay out (no page size yet)   // the layout does not lay out (no page size yet)
+            return false;   // the layout does not lay out (no page size yet)
         do
             b = b.next();
         while (b.isValid() && gesetzt(b));
@@ -128,17 +137,27 @@ bool StueckweiserSatz::scheibe()
     return true;
 }
 
-void StueckweiserSatz::setzeBis(int position)
+bool StueckweiserSatz::setzeBis(int position)
 {
     const QPointer<StueckweiserSatz> lebt(this);
-    for (;;) {
+    for (int scheiben = 0;; ++scheiben) {
         const QTextBlock offen = ersterOffenerBlock();
         if (!offen.isValid() || offen.position() > position || !scheibe())
-            return;
+            break;
+        // Longer than a slice: the view shows how far the layout is.
+        if (scheiben == 1) {
+            m_wartet = true;
+            m_feld.viewport()->update();
+        }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (!lebt)
-            return;
+            return false;
     }
+    if (m_wartet) {
+        m_wartet = false;
+        m_feld.viewport()->update();
+    }
+    return true;
 }
 
 qreal StueckweiserSatz::gesetztBis(const QTextBlock &offen) const
@@ -179,10 +198,16 @@ bool StueckweiserSatz::eventFilter(QObject *objekt, QEvent *ereignis)
         // Where this object cannot drive the layout, Qt does its own step.
         return scheibe();
     }
+    if (ereignis->type() == QEvent::KeyPress && objekt == &m_feld
+        && springtAnsEnde(*static_cast<QKeyEvent *>(ereignis))) {
+        // The editor handles the key once the document is laid out to its
+        // end; a page closed meanwhile takes no key.
+        return !setzeBis(m_feld.document()->characterCount());
+    }
     if (ereignis->type() == QEvent::Paint && objekt == m_feld.viewport()) {
         beobachteLayout();
         const QTextBlock offen = ersterOffenerBlock();
-        if (offen.isValid() && ansichtVoraus(offen)) {
+        if (offen.isValid() && (m_wartet || ansichtVoraus(offen))) {
             maleHinweis(offen);
             return true;
         }

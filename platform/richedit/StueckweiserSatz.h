@@ -10,9 +10,11 @@
 // milliseconds instead (the layout stops at points of its own every few
 // hundred lines, so a slice never runs much longer), and the view is told the
 // grown size. A view scrolled beyond what is laid out shows a note with the
-// progress instead of the text until the layout has reached it. An edit
-// before the layout is done would make Qt's layout stop for good with the rest
-// of the page blank: then the layout starts again from the top.
+// progress instead of the text until the layout has reached it. A caret or
+// selection placed far ahead (find, select all, Ctrl+End) waits for the
+// layout in slices, showing the same note meanwhile. An edit before the
+// layout is done would make Qt's layout stop for good with the rest of the
+// page blank: then the layout starts again from the top.
 
 #include <QObject>
 #include <QPointer>
@@ -33,8 +35,10 @@ public:
     bool scheibe();
     // Lays the document out up to position, slice by slice, while the window
     // repaints and its timers run (input waits until it is done): before the
-    // caret or a selection goes far beyond what is laid out.
-    void setzeBis(int position);
+    // caret or a selection goes far beyond what is laid out. While it waits
+    // longer than a slice, the view shows the progress note. False when the
+    // editor was closed meanwhile.
+    bool setzeBis(int position);
 
 protected:
     bool eventFilter(QObject *objekt, QEvent *ereignis) override;
@@ -55,4 +59,5 @@ private:
     double m_letzteScheibeEnde = 0;
     bool m_hinweisGemalt = false;
     bool m_neuBeginn = false;
+    bool m_wartet = false;   // setzeBis waits for the layout
 };

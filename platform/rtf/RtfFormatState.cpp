@@ -4,16 +4,23 @@
 
 #include <QtGlobal>
 
+#include <cstdint>
+
 namespace rtf {
 
 std::size_t CharPropsHash::operator()(const CharProps &c) const noexcept
 {
-    std::size_t h = std::size_t(c.font) * 1000003u;
-    h ^= std::size_t(c.size) * 7919u + std::size_t(c.fg) * 131u + std::size_t(c.bg) * 31u;
-    h ^= std::size_t(c.field + 1) * 2654435761u;
-    h ^= (std::size_t(c.vertical + 1) << 1) | (c.bold << 3) | (c.italic << 4) | (c.underline << 5)
-        | (c.strike << 6) | (c.hidden << 7) | (std::size_t(c.caps) << 8) | (std::size_t(c.marker) << 10);
-    return h;
+    // The fields packed into three words, each word mixed in with a
+    // multiplication: files with thousands of formats differ in every field.
+    const auto word = [](int high, int low) {
+        return (std::uint64_t(std::uint32_t(high)) << 32) | std::uint32_t(low);
+    };
+    const int flags = (c.vertical + 1) | (c.caps << 2) | (c.bold << 4) | (c.italic << 5) | (c.underline << 6)
+        | (c.strike << 7) | (c.hidden << 8) | (c.marker << 9);
+    std::uint64_t h = word(c.font, c.size) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 29)) + word(c.fg, c.bg) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 32)) + word(c.field, flags) * 0x94D049BB133111EBull;
+    return std::size_t(h ^ (h >> 31));
 }
 
 bool applyFormatWord(CharProps &c, ParaProps &p, Cw id, bool hasParam, int param)

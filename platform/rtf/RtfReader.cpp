@@ -39,6 +39,14 @@ constexpr qint64 progressStep = 128 * 1024;
 // Paragraphs after a row definition that are asked whether they are cells
 // without \intbl, before the reader stops asking.
 constexpr int cellQuestions = 8;
+// Items of one bullet list before the items after go on in a new list.
+constexpr int maxBulletItems = 64;
+
+bool isBullet(QTextListFormat::Style style)
+{
+    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+        || style == QTextListFormat::ListSquare;
+}
 
 // The dispatcher: reads the tokens, keeps the group state, and hands each
 // destination's content to the unit that reads it (font, colour and style
@@ -1235,6 +1243,12 @@ void Reader::listItem(const ParaProps &p)
             || before.numberSuffix() != format.numberSuffix())
             list = nullptr;
     }
+    // Adding an item makes Qt mark every item of its list as changed, so a
+    // list of thousands of items took time that grows with their square.
+    // Bullets look the same in a list of their own: a bullet list goes on
+    // in a new one every so many items.
+    if (list && list->count() >= maxBulletItems && isBullet(format.style()))
+        list = nullptr;
     if (list)
         list->add(cursor.block());
     else
@@ -1380,19 +1394,25 @@ void Reader::paragraphBreak()
     prepareContent(true);
     m_out.flush();
     QTextCursor &cursor = m_out.cursor();
-    cursor.setBlockFormat(paragraphFormat(grp.p));
+    // Setting a format costs the document a walk over its blocks' positions:
+    // a paragraph that has its format already (most blank lines) is left as
+    // it is.
+    const QTextBlockFormat format = paragraphFormat(grp.p);
+    if (!(cursor.blockFormat() == format))
+        cursor.setBlockFormat(format);
     listItem(grp.p);
     // An empty paragraph keeps the formatting of its mark, which gives the
     // blank line its height. The first paragraph of a table cell shares its
     // character format with the cell (borders, spans): merged into it.
+    const QTextCharFormat &mark = m_out.charFormat(grp.c);
     if (cursor.block().length() == 1) {
         const QTextTable *table = cursor.currentTable();
         if (table && table->cellAt(cursor.position()).firstPosition() == cursor.position())
-            cursor.mergeBlockCharFormat(m_out.charFormat(grp.c));
-        else
-            cursor.setBlockCharFormat(m_out.charFormat(grp.c));
+            cursor.mergeBlockCharFormat(mark);
+        else if (!(cursor.blockCharFormat() == mark))
+            cursor.setBlockCharFormat(mark);
     }
-    cursor.insertBlock(QTextBlockFormat(), m_out.charFormat(grp.c));
+    cursor.insertBlock(QTextBlockFormat(), mark);
     m_paraHasContent = false;
     m_paraHasMarker = false;
     m_paraAsked = false;

@@ -4,6 +4,12 @@
 
 namespace rtf {
 
+namespace {
+
+constexpr std::size_t maxCachedFormats = 4096;
+
+} // namespace
+
 QString &TextOutput::run(const CharProps &c)
 {
     if (!m_hidden.isEmpty())
@@ -74,16 +80,29 @@ bool TextOutput::shownInUnicode(const CharProps &c) const
     return font && (font->codePage == symbolCodePage || font->codePage == wingdingsCodePage);
 }
 
+const QBrush &TextOutput::brush(int colour)
+{
+    auto it = m_brushes.find(colour);
+    if (it == m_brushes.end())
+        it = m_brushes.emplace(colour, QBrush(m_colours.at(colour))).first;
+    return it->second;
+}
+
 const QTextCharFormat &TextOutput::charFormat(const CharProps &c)
 {
     if (m_lastProps && *m_lastProps == c)
         return *m_lastFormat;
     auto it = m_formats.find(c);
     if (it == m_formats.end()) {
+        if (m_formats.size() >= maxCachedFormats)
+            m_formats.clear();
         QTextCharFormat f;
         const FontEntry *font = m_fonts.find(c.font);
         if (font && !font->name.isEmpty()) {
-            f.setFontFamilies(QStringList{font->name});
+            QStringList &families = m_families[c.font];
+            if (families.isEmpty())
+                families = QStringList{font->name};
+            f.setFontFamilies(families);
             f.setProperty(FormatKey, c.font >= 0 ? c.font : m_fonts.defaultFont());
         }
         f.setFontPointSize(c.size / 2.0);
@@ -103,10 +122,10 @@ const QTextCharFormat &TextOutput::charFormat(const CharProps &c)
             f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         else if (c.vertical < 0)
             f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-        if (const QColor fg = m_colours.at(c.fg); fg.isValid())
-            f.setForeground(fg);
-        if (const QColor bg = m_colours.at(c.bg); bg.isValid())
-            f.setBackground(bg);
+        if (m_colours.at(c.fg).isValid())
+            f.setForeground(brush(c.fg));
+        if (m_colours.at(c.bg).isValid())
+            f.setBackground(brush(c.bg));
         if (c.field >= 0) {
             const Field &fl = m_fields[c.field];
             if (fl.hyperlink) {

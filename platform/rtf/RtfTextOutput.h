@@ -9,7 +9,9 @@
 #include "RtfFontTable.h"
 #include "RtfFormatState.h"
 
+#include <QBrush>
 #include <QString>
+#include <QStringList>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -52,6 +54,7 @@ private:
     // Text in the Symbol font or Wingdings, which the reader turns into
     // Unicode characters.
     bool shownInUnicode(const CharProps &c) const;
+    const QBrush &brush(int colour);
 
     QTextCursor m_cursor;
     const std::vector<Group> &m_stack;
@@ -62,7 +65,13 @@ private:
     QString m_pending;
     CharProps m_pendingProps;
     QString m_hidden;
+    // The formats made so far, at most maxCachedFormats of them: a file
+    // whose runs all differ would otherwise keep a second copy of every
+    // format beside the document's own.
     std::unordered_map<CharProps, QTextCharFormat, CharPropsHash> m_formats;
+    // One font list per font and one brush per colour, shared by the formats.
+    std::unordered_map<int, QStringList> m_families;
+    std::unordered_map<int, QBrush> m_brushes;
     const CharProps *m_lastProps = nullptr;
     const QTextCharFormat *m_lastFormat = nullptr;
 };

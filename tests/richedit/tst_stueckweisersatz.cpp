@@ -1,7 +1,8 @@
 // A big RTF page is laid out after it is shown, in short slices: a view
 // scrolled far down does not lay out everything above it at once, typing
-// meanwhile lands where it is typed, and once the layout is done the scroll
-// bar spans the whole document.
+// meanwhile lands where it is typed, a caret sent far down (by a command or
+// by Ctrl+End) waits for the layout while the window answers, and once the
+// layout is done the scroll bar spans the whole document.
 
 #include "RichEdit.h"
 #include "Testfenster.h"
@@ -58,6 +59,8 @@ private slots:
     void rollenUeberDasGesetzteHinaus();
     void tippenWaehrendDesSetzens();
     void einfuegemarkeWeitUnten();
+    void tasteAnsEnde_data();
+    void tasteAnsEnde();
 
 private:
     // The opened page's view, shown in a window, before its layout is done.
@@ -156,6 +159,55 @@ void TstStueckweiserSatz::einfuegemarkeWeitUnten()
     uhr.stop();
     QVERIFY(ticks > 0);
     QCOMPARE(e->selStart(), ziel);
+    QVERIFY(feld->viewport()->rect().intersects(feld->cursorRect()));
+}
+
+void TstStueckweiserSatz::tasteAnsEnde_data()
+{
+    QTest::addColumn<QKeyCombination>("taste");
+    QTest::addColumn<bool>("auswahl");
+    QTest::newRow("Strg+Ende") << QKeyCombination(Qt::ControlModifier, Qt::Key_End) << false;
+    QTest::newRow("Strg+Umschalt+Ende") << QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_End)
+                                        << true;
+}
+
+void TstStueckweiserSatz::tasteAnsEnde()
+{
+    QFETCH(QKeyCombination, taste);
+    QFETCH(bool, auswahl);
+    Testfenster f({m_pfad});
+    QTextEdit *feld = oeffne(f);
+    QVERIFY(feld);
+    RichEdit *e = f->Editor();
+
+    // The key pressed inside the page puts the caret at the end: the page is
+    // laid out in slices while the window repaints and its timers run, and
+    // meanwhile the view shows the progress note, not the stale text (its
+    // upper part is blank).
+    int ticks = 0;
+    bool hinweisGesehen = false;
+    QTimer uhr;
+    connect(&uhr, &QTimer::timeout, [&] {
+        ++ticks;
+        if (hinweisGesehen || gesetzt(feld->document()->lastBlock()))
+            return;
+        const QImage bild = feld->viewport()->grab().toImage();
+        const QRgb grund = feld->palette().base().color().rgb();
+        hinweisGesehen = true;
+        for (int y = 0; y < bild.height() / 3 && hinweisGesehen; ++y)
+            for (int x = 0; x < bild.width(); ++x)
+                if (bild.pixel(x, y) != grund) {
+                    hinweisGesehen = false;
+                    break;
+                }
+    });
+    uhr.start(0);
+    QTest::keyClick(feld, taste.key(), taste.keyboardModifiers());
+    uhr.stop();
+    QVERIFY(ticks > 0);
+    QVERIFY(hinweisGesehen);
+    QCOMPARE(e->selStart() + e->selLength(), e->textLength());
+    QCOMPARE(e->selStart(), auswahl ? 0 : e->textLength());
     QVERIFY(feld->viewport()->rect().intersects(feld->cursorRect()));
 }
 

@@ -363,6 +363,67 @@ void TestRtfReader::lists()
     QCOMPARE(textOf(rtf), text);
 }
 
+// Lists of many items: every paragraph stays an item of its kind and
+// level, numbers count on through the whole list, and all of it comes back
+// the same after writing.
+void TestRtfReader::longLists_data()
+{
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("lastNumber"); // empty for bullets
+
+    QTest::addRow("bullets of the list table")
+        << QByteArray(R"(\pard\ls1\ilvl0 Punkt\par)") << int(QTextListFormat::ListDisc) << QString();
+    QTest::addRow("numbers of the list table")
+        << QByteArray(R"(\pard\ls2\ilvl0 Zahl\par)") << int(QTextListFormat::ListDecimal) << QStringLiteral("300.");
+    QTest::addRow("old-style bullets")
+        << QByteArray(R"({\pntext\'b7\tab}\pard{\*\pn\pnlvlblt{\pntxtb\'b7}}Alt\par)")
+        << int(QTextListFormat::ListDisc) << QString();
+}
+
+void TestRtfReader::longLists()
+{
+    QFETCH(QByteArray, item);
+    QFETCH(int, style);
+    QFETCH(QString, lastNumber);
+    constexpr int items = 300;
+    QByteArray rtf = R"({\rtf1{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}{\levelnumbers;}}\listid7})"
+                     R"({\list\listtemplateid2{\listlevel\levelnfc0{\leveltext\'02\'00.;}{\levelnumbers\'01;}}\listid8}})"
+                     R"({\*\listoverridetable{\listoverride\listid7\listoverridecount0\ls1}{\listoverride\listid8\listoverridecount0\ls2}})";
+    for (int i = 0; i < items; ++i)
+        rtf += item + '\n';
+    rtf += "\\pard Ende}";
+
+    const auto check = [&](QTextDocument &doc) {
+        int found = 0;
+        QString last;
+        int indent = -1;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            QTextList *list = b.textList();
+            if (!list)
+                continue;
+            ++found;
+            if (list->format().style() != style)
+                return QStringLiteral("Absatz %1: Art %2").arg(b.blockNumber()).arg(list->format().style());
+            if (indent >= 0 && list->format().indent() != indent)
+                return QStringLiteral("Absatz %1: Ebene %2").arg(b.blockNumber()).arg(list->format().indent());
+            indent = list->format().indent();
+            last = list->itemText(b);
+        }
+        if (found != items)
+            return QStringLiteral("%1 Punkte statt %2").arg(found).arg(items);
+        if (!lastNumber.isEmpty() && last != lastNumber)
+            return QStringLiteral("letzte Nummer %1").arg(last);
+        return QString();
+    };
+    QTextDocument doc;
+    readRtf(rtf, doc);
+    QCOMPARE(check(doc), QString());
+    QTextDocument again;
+    readRtf(writeRtf(doc), again);
+    QCOMPARE(check(again), QString());
+}
+
 namespace {
 
 // Every paragraph as "text:level/style/number" (its list's indent, its

@@ -19,6 +19,8 @@ private slots:
     void formatting();
     void lists_data();
     void lists();
+    void longLists_data();
+    void longLists();
     void listStructure_data();
     void listStructure();
     void tables();

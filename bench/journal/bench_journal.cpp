@@ -1,4 +1,5 @@
-// Benchmark of the journal of unsaved pages on a big plain page:
+// Benchmark of the journal of unsaved pages on a big plain page, and on a
+// rich page:
 //
 //   QT_QPA_PLATFORM=offscreen bench_journal [MB [RTF-FILE]]   (default 100, none)
 //
@@ -18,15 +19,17 @@
 //  - the same after a pause: one change, the journal written once the page
 //    is quiet, then the next key press;
 //  - how long the journal took to reach the disk (on its own thread);
-//  - with an RTF file: what journaling that rich page costs the window's
-//    thread (its RTF is written there), beside what a copy of its document
-//    to write from on another thread would cost.
+//  - with an RTF file, on that rich page (its RTF written in slices between
+//    the window's events): the journal after one change and while typing on,
+//    the window's longest freeze meanwhile, and what writing its RTF at once
+//    or copying its document would cost instead.
 
 #include "../gemeinsam/Messhilfen.h"
 #include "Anwendung.h"
 #include "Dokument.h"
 #include "Journal.h"
 #include "RichEdit.h"
+#include "RtfInScheiben.h"
 #include "ScriptedDialoge.h"
 #include "Seiten.h"
 #include "THauptfenster.h"
@@ -62,8 +65,13 @@ void bisRuhig()
 struct Waechter : QObject {
     double letzter = jetztMs();
     double laengste = 0;
+    // The longest gap next to a moment when imLauf() held (a rich page's
+    // RTF being written in slices).
+    std::function<bool()> imLauf;
+    bool warImLauf = false;
+    double laengsteImLauf = 0;
     QTimer timer;
-    Waechter()
+    explicit Waechter(std::function<bool()> lauf = {}) : imLauf(std::move(lauf))
     {
         timer.setInterval(5);
         connect(&timer, &QTimer::timeout, this, [this] { tick(); });
@@ -73,6 +81,10 @@ struct Waechter : QObject {
     {
         const double t = jetztMs();
         laengste = std::max(laengste, t - letzter);
+        const bool jetztImLauf = imLauf && imLauf();
+        if (jetztImLauf || warImLauf)
+            laengsteImLauf = std::max(laengsteImLauf, t - letzter);
+        warImLauf = jetztImLauf;
         letzter = t;
     }
     double ende()
@@ -209,12 +221,81 @@ int main(int argc, char *argv[])
                     runde, geschrieben, Journal::ruheMs, w.ende(), nachher);
     }
     if (argc > 2) {
-        // A rich page is journaled as RTF written on the window's thread
-        // (the document cannot be read on another while it may change); a
-        // copy of the document to write from elsewhere is shown beside it.
+        // A rich page: its RTF is written in slices between the window's
+        // events. Measured as above: one change and the journal written once
+        // the page is quiet; typing on while it is written (a key every
+        // 150 ms, as a person types, until the journal is on disk); what
+        // writing its RTF at once costs, and a copy of its document to
+        // write from elsewhere, beside it.
         fenster.Offnen(QString::fromLocal8Bit(argv[2]));
         bisRuhig();
         const Dokument &rich = fenster.seiten().dokument(fenster.seiten().aktuellerIndex());
+        RichEdit *r = &rich.editor();
+        std::printf("rich page %s: %.1f million characters\n", argv[2], r->textLength() / 1e6);
+        const QString reicheSeite = journal.ordner() + u'/' + r->objectName() + QStringLiteral(".seite");
+        const auto imLauf = [&journal] {
+            for (const RtfInScheiben *lauf : journal.findChildren<RtfInScheiben *>())
+                if (lauf->laeuft())
+                    return true;
+            return false;
+        };
+        taste(r);
+        journal.sichereJetzt();
+        for (int runde = 1; runde <= 5; ++runde) {
+            bisRuhig();
+            QFile::remove(reicheSeite);
+            const double t0 = jetztMs();
+            const double druck = taste(r);
+            // From after the key press (which on a big rich page takes its
+            // own time) until the journal is on disk.
+            Waechter w(imLauf);
+            while (!QFile::exists(reicheSeite))
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const double geschrieben = jetztMs() - t0;
+            const double freeze = w.ende();
+            const double nachher = taste(r);
+            bisRuhig();
+            std::printf("rich page, pause round %d: key press %6.1f ms, journal on disk after %7.1f ms (incl. %d ms "
+                        "quiet); longest freeze after the key until then %6.1f ms, while the RTF was written %6.1f ms; "
+                        "next key press %6.1f ms\n",
+                        runde, druck, geschrieben, Journal::ruheMs, freeze, w.laengsteImLauf, nachher);
+        }
+        const auto tippeReich = [&](int abstand, int runde) {
+            bisRuhig();
+            QFile::remove(reicheSeite);
+            Waechter w(imLauf);
+            const double t0 = jetztMs();
+            QList<double> zeiten;
+            while (!QFile::exists(reicheSeite) && jetztMs() - t0 < 60'000) {
+                zeiten.append(taste(r));
+                warte(abstand);
+            }
+            const double freeze = w.ende();
+            std::sort(zeiten.begin(), zeiten.end());
+            std::printf("rich page, a key every %d ms until journaled, round %d: %7.1f ms; %lld keys, "
+                        "median %6.2f ms, longest %6.1f ms; longest freeze %6.1f ms, while the RTF was written "
+                        "%6.1f ms\n",
+                        abstand, runde, jetztMs() - t0, static_cast<long long>(zeiten.size()),
+                        zeiten[zeiten.size() / 2], zeiten.last(), freeze, w.laengsteImLauf);
+        };
+        for (int runde = 1; runde <= 2; ++runde)
+            tippeReich(150, runde);
+        for (int runde = 1; runde <= 2; ++runde) {
+            // The same with no journal written meanwhile: the control.
+            bisRuhig();
+            Waechter w;
+            const double t0 = jetztMs();
+            while (jetztMs() - t0 < 3000) {
+                taste(r);
+                warte(150);
+            }
+            // Shorter than the journal's latest wait: nothing is journaled meanwhile.
+            const double freeze = w.ende();
+            journal.sichereJetzt();
+            std::printf("rich page, a key every 150 ms for 3 s, no journal meanwhile (control), round %d: "
+                        "longest freeze %6.1f ms\n", runde, freeze);
+        }
+
         QList<double> rtf;
         QList<double> kopie;
         for (int i = 0; i < 5; ++i) {
@@ -229,9 +310,9 @@ int main(int argc, char *argv[])
         }
         std::sort(kopie.begin(), kopie.end());
         std::sort(rtf.begin(), rtf.end());
-        std::printf("rich page %s: journal's RTF on the window's thread median %7.1f ms "
+        std::printf("rich page: its RTF written at once median %7.1f ms "
                     "(a copy of the document instead: median %7.1f ms)\n",
-                    argv[2], rtf[rtf.size() / 2], kopie[kopie.size() / 2]);
+                    rtf[rtf.size() / 2], kopie[kopie.size() / 2]);
     }
     return 0;
 }

@@ -426,7 +426,7 @@ void Dateibefehle::bieteWiederherstellungAn(Journal &journal)
     // The pages are in this run's journal before the old one goes.
     journal.sichereJetzt();
     journal.uebernimm();
+    // Typing goes on in the last page brought back: it took the focus when
+    // it was made, and kept it when it took its text.
     m_fenster.statusupdate();
-    // Typing goes on in the last page brought back.
-    m_seiten.aktuellerEditor()->setFocus();
 }

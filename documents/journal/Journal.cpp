@@ -5,6 +5,7 @@
 #include "Journaldatei.h"
 #include "Lauf.h"
 #include "RichEdit.h"
+#include "RtfInScheiben.h"
 #include "Schreiber.h"
 #include "Seiten.h"
 
@@ -23,14 +24,16 @@ Journal::Journal(Seiten &seiten, const QString &basis, std::function<void(const 
     m_ruhe.setInterval(ruheMs);
     m_spaetestens.setSingleShot(true);
     m_spaetestens.setInterval(spaetestensMs);
-    connect(&m_ruhe, &QTimer::timeout, this, &Journal::journaliere);
-    connect(&m_spaetestens, &QTimer::timeout, this, &Journal::journaliere);
+    connect(&m_ruhe, &QTimer::timeout, this, [this] { journaliere(); });
+    connect(&m_spaetestens, &QTimer::timeout, this, [this] { journaliere(); });
 
     connect(&m_seiten, &Seiten::seiteGemacht, this, &Journal::beobachte);
     connect(&m_seiten, &Seiten::seiteEntfernt, this, &Journal::entferne);
     connect(&m_seiten, &Seiten::listenFreigegeben, this, [this] {
         // The program ends normally: what the user did not save was declined.
         m_geaendert.clear();
+        for (const QString &name : m_rtfLaeufe.keys())
+            beendeRtf(name);
         for (const QString &name : std::as_const(m_journaliert))
             entferne(name);
     });
@@ -74,12 +77,14 @@ void Journal::beobachte(Dokument *d)
 void Journal::markiere(const QString &editorName)
 {
     m_geaendert.insert(editorName);
+    if (!m_offenSeit.contains(editorName))
+        m_offenSeit[editorName].start();
     m_ruhe.start();
     if (!m_spaetestens.isActive())
         m_spaetestens.start();
 }
 
-void Journal::journaliere()
+void Journal::journaliere(bool sofort)
 {
     m_ruhe.stop();
     m_spaetestens.stop();
@@ -103,32 +108,102 @@ void Journal::journaliere()
         kopf.gemischteEnden = d.gemischteEnden();
         kopf.identitaet = d.identitaet();
         kopf.rtfVerluste = d.rtfVerluste();
-        auto inhalt = std::make_shared<Dokument::Inhalt>(d.schnappschuss());
-        kopf.rtf = inhalt->rtf;
-        const QString datei = dateiFuer(name);
-        m_journaliert.insert(name);
-        QPointer<Journal> selbst(this);
-        m_schreiber->gib([datei, kopf, inhalt, selbst] {
-            try {
-                schreibeJournal(datei, kopf, inhalt->text, inhalt->rtfBytes);
-            } catch (const Fehler &f) {
-                QMetaObject::invokeMethod(
-                    selbst.data(),
-                    [selbst, text = f.text()] {
-                        if (selbst && !selbst->m_fehlerGemeldet && selbst->m_meldeFehler) {
-                            selbst->m_fehlerGemeldet = true;
-                            selbst->m_meldeFehler(text);
-                        }
-                    },
-                    Qt::QueuedConnection);
-            }
+        kopf.rtf = !d.editor().isPlainText();
+        if (kopf.rtf && !sofort && !ueberfaellig(name)) {
+            beginneRtf(name, d, kopf);
+            continue;
+        }
+        beendeRtf(name);
+        schreibe(name, kopf, std::make_shared<const Dokument::Inhalt>(d.schnappschuss()));
+    }
+}
+
+bool Journal::istGeaendert(const QString &editorName) const
+{
+    for (int i = 0; i < m_seiten.anzahl(); ++i)
+        if (m_seiten.hatDokument(i) && m_seiten.editor(i)->objectName() == editorName)
+            return m_seiten.editor(i)->isModified();
+    return false;
+}
+
+bool Journal::ueberfaellig(const QString &editorName) const
+{
+    const auto seit = m_offenSeit.constFind(editorName);
+    return seit != m_offenSeit.cend() && seit->isValid() && seit->elapsed() >= ueberfaelligMs;
+}
+
+void Journal::beginneRtf(const QString &editorName, const Dokument &d, const JournalKopf &kopf)
+{
+    // A run still going reads the page as it is now: any change would have
+    // ended it.
+    if (const QPointer<RtfInScheiben> lauf = m_rtfLaeufe.value(editorName); lauf && lauf->laeuft())
+        return;
+    d.editor().withDocument([&](const QTextDocument &doc) {
+        auto *lauf = new RtfInScheiben(
+            doc,
+            [this, editorName, kopf](QByteArray rtf) {
+                beendeRtf(editorName);
+                // Saved meanwhile (which does not change the document): no journal.
+                if (!istGeaendert(editorName))
+                    return;
+                auto inhalt = std::make_shared<Dokument::Inhalt>();
+                inhalt->rtf = true;
+                inhalt->rtfBytes = std::move(rtf);
+                schreibe(editorName, kopf, std::move(inhalt));
+            },
+            this);
+        // Given up: the change that ended it marked the page again.
+        connect(lauf, &RtfInScheiben::aufgegeben, this, [this, editorName] { beendeRtf(editorName); });
+        connect(lauf, &RtfInScheiben::misslungen, this, [this, editorName] {
+            beendeRtf(editorName);
+            meldeEinmal(QStringLiteral("Die Sicherung ungesicherter Änderungen „%1“ kann nicht geschrieben werden")
+                            .arg(dateiFuer(editorName)));
         });
+        m_rtfLaeufe.insert(editorName, lauf);
+    });
+}
+
+void Journal::beendeRtf(const QString &editorName)
+{
+    // Called from the run's own signals, so it goes once they are done.
+    if (const QPointer<RtfInScheiben> lauf = m_rtfLaeufe.take(editorName)) {
+        if (lauf->laeuft())
+            lauf->gibAuf();
+        lauf->deleteLater();
+    }
+}
+
+void Journal::schreibe(const QString &editorName, const JournalKopf &kopf,
+                       std::shared_ptr<const Dokument::Inhalt> inhalt)
+{
+    m_offenSeit.remove(editorName);
+    const QString datei = dateiFuer(editorName);
+    m_journaliert.insert(editorName);
+    QPointer<Journal> selbst(this);
+    m_schreiber->gib([datei, kopf, inhalt, selbst] {
+        try {
+            schreibeJournal(datei, kopf, inhalt->text, inhalt->rtfBytes);
+        } catch (const Fehler &f) {
+            QMetaObject::invokeMethod(
+                selbst.data(), [selbst, text = f.text()] { if (selbst) selbst->meldeEinmal(text); },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void Journal::meldeEinmal(const QString &text)
+{
+    if (!m_fehlerGemeldet && m_meldeFehler) {
+        m_fehlerGemeldet = true;
+        m_meldeFehler(text);
     }
 }
 
 void Journal::entferne(const QString &editorName)
 {
     m_geaendert.remove(editorName);
+    m_offenSeit.remove(editorName);
+    beendeRtf(editorName);
     if (!m_journaliert.remove(editorName))
         return;
     // After any write of this page still waiting.
@@ -138,7 +213,12 @@ void Journal::entferne(const QString &editorName)
 
 void Journal::sichereJetzt()
 {
-    journaliere();
+    // Runs still going are complete, and everything else is written at once.
+    const QList<QPointer<RtfInScheiben>> laeufe = m_rtfLaeufe.values();
+    for (const QPointer<RtfInScheiben> &lauf : laeufe)
+        if (lauf)
+            lauf->schreibeZuEnde();
+    journaliere(true);
     m_schreiber->warteBisLeer();
 }
 

@@ -3,15 +3,21 @@
 // crash, a kill, a power cut or the end of the session loses nothing. Each
 // modified page is written to a journal file of its own in this run's folder
 // (Lauf) within a few seconds of its last change: on the window's thread only
-// a snapshot is taken (a plain page's text is shared, not copied), the
-// writing runs on a thread of its own. A page that is saved, undone to its
+// a snapshot is taken (a plain page's text is shared, not copied), or a rich
+// page's RTF is written in slices between the window's events (begun again
+// when the page changes meanwhile); the file is written on a thread of its own. A page that is saved, undone to its
 // saved state or closed loses its journal; a normal end of the program removes
 // the run's folder. sichereJetzt() writes everything at once and waits for it
 // (before the program ends on a signal or with the session).
 //
 // Watches the page model for pages coming and going; holds no page itself.
 
+#include "Dokument.h"
+
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -19,11 +25,12 @@
 #include <functional>
 #include <memory>
 
-class Dokument;
 class Lauf;
+class RtfInScheiben;
 class Schreiber;
 class Seiten;
 struct JournalEintrag;
+struct JournalKopf;
 
 class Journal : public QObject
 {
@@ -34,6 +41,10 @@ public:
     // the latest this long after the change that made it dirty.
     static constexpr int ruheMs = 1000;
     static constexpr int spaetestensMs = 4000;
+    // A rich page changed on and on, so that its RTF written in slices never
+    // got complete, is written at once (freezing the window briefly) when
+    // its oldest change not journaled is this old.
+    static constexpr int ueberfaelligMs = 15'000;
 
     // Makes this run's folder below basis (journalOrdner() in the program);
     // throws Fehler when it cannot be made. meldeFehler tells the user of the
@@ -60,7 +71,14 @@ public:
 private:
     void beobachte(Dokument *d);
     void markiere(const QString &editorName);
-    void journaliere();
+    // sofort: rich pages' RTF is written at once, not in slices.
+    void journaliere(bool sofort = false);
+    bool istGeaendert(const QString &editorName) const;
+    bool ueberfaellig(const QString &editorName) const;
+    void beginneRtf(const QString &editorName, const Dokument &d, const JournalKopf &kopf);
+    void beendeRtf(const QString &editorName);
+    void schreibe(const QString &editorName, const JournalKopf &kopf, std::shared_ptr<const Dokument::Inhalt> inhalt);
+    void meldeEinmal(const QString &text);
     void entferne(const QString &editorName);
     QString dateiFuer(const QString &editorName) const;
 
@@ -71,6 +89,8 @@ private:
     bool m_fehlerGemeldet = false;
     QSet<QString> m_geaendert;   // editor names of pages changed since their last journal
     QSet<QString> m_journaliert; // editor names of pages that have a journal
+    QHash<QString, QElapsedTimer> m_offenSeit;   // since the oldest change not journaled, per page
+    QHash<QString, QPointer<RtfInScheiben>> m_rtfLaeufe;   // rich pages whose RTF is being written
     QTimer m_ruhe;
     QTimer m_spaetestens;
     std::vector<std::unique_ptr<Lauf>> m_verwaiste;

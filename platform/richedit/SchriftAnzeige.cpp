@@ -46,16 +46,24 @@ void SchriftAnzeige::zeige(const QFont &font)
         m_formatInPixeln = m_format;
     }
 
+    // Setting a paragraph's display formats also marks the paragraph as
+    // changed in the document, and outside an edit that mark waits for the
+    // next one: the first key pressed afterwards would report the whole
+    // document as changed and have it laid out at once (seconds on a big
+    // page). So the marks are handed to the layout while the document has no
+    // page size, where the layout only forgets its lines, and the page size
+    // given back lays the whole document out anew in steps while the window
+    // goes on, as for a new default font.
+    const QSizeF seite = m_doc.pageSize();
+    m_doc.setPageSize(QSizeF());
     m_beiDerArbeit = true;
     bool anders = false;
     for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next())
         anders = frischeAuf(b) || anders;
     m_beiDerArbeit = false;
-    // The whole document is laid out anew, as for a new default font: in
-    // steps while the window goes on (a range marked as changed would be
-    // laid out at once, which takes seconds on a big page).
     if (anders)
-        m_doc.setDefaultFont(m_doc.defaultFont());
+        m_doc.markContentsDirty(0, m_doc.characterCount());
+    m_doc.setPageSize(seite);
 }
 
 void SchriftAnzeige::geaendert(int von, int, int eingefuegt)

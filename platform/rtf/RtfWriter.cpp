@@ -234,6 +234,7 @@ struct RunFormat {
     int bg = 0;
     signed char vertical = 0;
     signed char caps = 0; // 1 capitals, 2 small capitals
+    int style = -1;       // character style (\cs), -1 for none
     bool bold = false, italic = false, underline = false, strike = false;
     bool operator==(const RunFormat &) const = default;
 };
@@ -241,10 +242,16 @@ struct RunFormat {
 class Writer
 {
 public:
-    explicit Writer(const QTextDocument &doc) : m_doc(doc) {}
+    explicit Writer(const QTextDocument &doc, const std::function<void()> *pause = nullptr)
+        : m_doc(doc), m_pause(pause) {}
     QByteArray run();
 
 private:
+    void mayPause()
+    {
+        if (m_pause)
+            (*m_pause)();
+    }
     void frame(QTextFrame *frame);
     void table(QTextTable *table);
     void rowDefinition(QTextTable *t, int row);
@@ -268,6 +275,7 @@ private:
     int colourNumber(const QColor &c);
 
     const QTextDocument &m_doc;
+    const std::function<void()> *m_pause;   // between paragraphs and pieces of text; may be none
     Out m_out;
 
     struct Font {
@@ -377,6 +385,13 @@ QByteArray Writer::run()
     }
     head.close();
     head.newline();
+    // The file's style sheet, which the paragraphs' and runs' style
+    // numbers name; its fonts and colours kept their numbers above.
+    const QByteArray styleSheet = root.property(StyleSheetGroup).toByteArray();
+    if (!styleSheet.isEmpty()) {
+        head.raw(styleSheet);
+        head.newline();
+    }
     QByteArray groups = root.property(DocumentGroups).toByteArray();
     if (!m_listLevels.empty()) {
         // The lists are written from the document; the file's own list
@@ -591,6 +606,7 @@ void Writer::cellContent(const QTextTableCell &cell)
 
 void Writer::block(const QTextBlock &b, bool last)
 {
+    mayPause();
     m_out.newline();
     blockFormat(b.blockFormat());
     QTextList *list = b.textList();
@@ -600,6 +616,7 @@ void Writer::block(const QTextBlock &b, bool last)
     for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
         const QTextFragment fr = it.fragment();
         if (fr.isValid()) {
+            mayPause();
             fragment(fr);
             any = true;
         }
@@ -642,6 +659,11 @@ void Writer::blockFormat(const QTextBlockFormat &f)
         m_out.word("intbl");
     if (m_depth > 1)
         m_out.word("itap", m_depth);
+    // A paragraph of a style states every property it has, also where it
+    // has none: a reader gives it the style's properties where it does not.
+    const bool styled = f.hasProperty(ParagraphStyle);
+    if (styled)
+        m_out.word("s", f.intProperty(ParagraphStyle));
     if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         m_out.word("pagebb");
     const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
@@ -651,20 +673,25 @@ void Writer::blockFormat(const QTextBlockFormat &f)
         m_out.word("qj");
     else if ((a & Qt::AlignRight) || ((a & Qt::AlignTrailing) && !(a & Qt::AlignAbsolute)))
         m_out.word("qr");
-    if (f.leftMargin() != 0)
+    else if (styled)
+        m_out.word("ql");
+    if (f.leftMargin() != 0 || styled)
         m_out.word("li", twips(f.leftMargin()));
-    if (f.rightMargin() != 0)
+    if (f.rightMargin() != 0 || styled)
         m_out.word("ri", twips(f.rightMargin()));
-    if (f.textIndent() != 0)
+    if (f.textIndent() != 0 || styled)
         m_out.word("fi", twips(f.textIndent()));
-    if (f.topMargin() != 0)
+    if (f.topMargin() != 0 || styled)
         m_out.word("sb", twips(f.topMargin()));
-    if (f.bottomMargin() != 0)
+    if (f.bottomMargin() != 0 || styled)
         m_out.word("sa", twips(f.bottomMargin()));
     switch (QTextBlockFormat::LineHeightTypes(f.lineHeightType())) {
     case QTextBlockFormat::ProportionalHeight:
         if (f.lineHeight() > 0 && f.lineHeight() != 100) {
             m_out.word("sl", int(std::lround(f.lineHeight() * 240.0 / 100.0)));
+            m_out.word("slmult", 1);
+        } else if (styled) {
+            m_out.word("sl", 240);
             m_out.word("slmult", 1);
         }
         break;
@@ -677,6 +704,10 @@ void Writer::blockFormat(const QTextBlockFormat &f)
         m_out.word("slmult", 0);
         break;
     default:
+        if (styled) {
+            m_out.word("sl", 240);
+            m_out.word("slmult", 1);
+        }
         break;
     }
     const QString leaders = f.stringProperty(TabLeaders);
@@ -707,10 +738,13 @@ void Writer::blockFormat(const QTextBlockFormat &f)
 void Writer::collectLists()
 {
     int next = 1;
-    for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next())
+    for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
+        mayPause();
         if (QTextList *l = b.textList(); l && l->format().hasProperty(ListNumber))
             next = qMax(next, qMin(l->format().intProperty(ListNumber), 32000) + 1);
+    }
     for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
+        mayPause();
         QTextList *l = b.textList();
         if (!l || m_lists.contains(l))
             continue;
@@ -755,6 +789,7 @@ int numberFormat(QTextListFormat::Style s)
     case QTextListFormat::ListUpperAlpha: return 3;
     case QTextListFormat::ListLowerAlpha: return 4;
     case QTextListFormat::ListDecimal: return 0;
+    case QTextListFormat::ListStyleUndefined: return 255; // no number
     default: return 23;
     }
 }
@@ -791,7 +826,9 @@ void Writer::listTables(Out &head)
             head.word("levelstartat", 1);
             head.open();
             head.word("leveltext");
-            if (isBullet(style)) {
+            if (style == QTextListFormat::ListStyleUndefined) {
+                head.hexByte(0);
+            } else if (isBullet(style)) {
                 head.hexByte(1);
                 head.setEncoding(Out::Encoding::UnicodeBeyondAscii);
                 head.character(bulletOf(style));
@@ -810,7 +847,7 @@ void Writer::listTables(Out &head)
             head.close();
             head.open();
             head.word("levelnumbers");
-            if (!isBullet(style))
+            if (!isBullet(style) && style != QTextListFormat::ListStyleUndefined)
                 head.hexByte(qBound(1, int(f.numberPrefix().size() + 1), 255));
             head.raw(";");
             head.close();
@@ -850,6 +887,8 @@ void Writer::listMarker(const QTextBlock &b, QTextList *list)
     m_out.word("li", twips(bf.leftMargin() + list->format().indent() * m_doc.indentWidth()));
     if (bf.textIndent() == 0)
         m_out.word("fi", -360);
+    if (list->format().style() == QTextListFormat::ListStyleUndefined)
+        return; // an item without a marker
     const std::optional<RunFormat> saved = m_run;
     m_out.open();
     m_out.word("listtext");
@@ -1044,6 +1083,8 @@ void Writer::applyRun(const QTextCharFormat &f)
     r.vertical = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
         : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? -1 : 0;
     r.caps = f.fontCapitalization() == QFont::AllUppercase ? 1 : f.fontCapitalization() == QFont::SmallCaps ? 2 : 0;
+    if (f.hasProperty(CharacterStyle))
+        r.style = f.intProperty(CharacterStyle);
     if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
         r.fg = colourNumber(f.foreground().color());
     if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
@@ -1055,6 +1096,8 @@ void Writer::applyRun(const QTextCharFormat &f)
     if (m_run && m_run->vertical != 0)
         m_out.word("nosupersub");
     m_out.word("plain");
+    if (r.style >= 0)
+        m_out.word("cs", r.style);
     m_out.word("f", r.font);
     m_out.word("fs", r.size);
     if (r.bold)
@@ -1200,6 +1243,11 @@ QByteArray withoutGroups(const QByteArray &groups, const QList<QByteArray> &name
 QByteArray writeRtf(const QTextDocument &doc)
 {
     return Writer(doc).run();
+}
+
+QByteArray writeRtf(const QTextDocument &doc, const std::function<void()> &pause)
+{
+    return Writer(doc, &pause).run();
 }
 
 Losses rtfLosses(const QTextDocument &doc)

@@ -15,9 +15,17 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 class QTextDocument;
 
 QByteArray writeRtf(const QTextDocument &doc);
+
+// The same, calling pause() between paragraphs and pieces of text, so that
+// the writing can be spread over slices of time. pause() is called often and
+// should be cheap; it may throw to end the writing, which then reads nothing
+// more of doc.
+QByteArray writeRtf(const QTextDocument &doc, const std::function<void()> &pause);
 
 // What writeRtf cannot keep of doc, so a save can ask first; none if all.
 rtf::Losses rtfLosses(const QTextDocument &doc);

@@ -2,7 +2,8 @@
 // modified pages reach it within seconds and leave it when saved or closed,
 // a run's folder is never taken while its process lives, and pages brought
 // back from a run that did not end save to exactly the bytes a normal save
-// gives.
+// gives. A big rich page's RTF is written in slices between the window's
+// events and begun again when the page changes meanwhile.
 
 #include "Anwendung.h"
 #include "Dateibefehle.h"
@@ -10,6 +11,10 @@
 #include "Journal.h"
 #include "Journaldatei.h"
 #include "RichEdit.h"
+#include "RtfInScheiben.h"
+#include "RtfReader.h"
+#include "RtfWriter.h"
+#include "Scheibenlauf.h"
 #include "Seiten.h"
 #include "StatusZeile.h"
 #include "Testfenster.h"
@@ -21,6 +26,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -66,6 +76,66 @@ const QString wiederherstellenFrage = QStringLiteral("Tarvek Pagolin 1 wurde nic
 // In Windows-1252 with CR LF: "Grüße" and "Straße".
 const QByteArray ansiCrLf = QByteArrayLiteral("Gr\xFC\xDF" "e\r\nStra\xDF" "e\r\n");
 
+// A rich page big enough that writing its RTF takes many slices: formatted
+// runs, a list, a table with a nested one, a link field, several fonts and
+// colours.
+QByteArray grosseRtfSeite(int abschnitte)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+                     "{\\colortbl;\\red200\\green0\\blue0;\\red0\\green0\\blue160;}\\f0\\fs22 ";
+    for (int i = 0; i < abschnitte; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        rtf += "\\pard Abschnitt " + n + ": {\\b fett} und {\\i kursiv}, {\\cf1 rot} {\\f1\\fs28 gro\\'df}, "
+               "Gr\\'fc\\'dfe aus der Stra\\'dfe.\\par "
+               "{\\pntext 1.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pndec}\\fi-360\\li720 Punkt " + n + "\\par\\pard "
+               "\\trowd\\cellx2000\\cellx4000\\intbl Zelle " + n + "\\cell "
+               "\\pard\\intbl\\itap2 innen\\nestcell{\\*\\nesttableprops\\trowd\\cellx1500\\nestrow}"
+               "\\pard\\intbl danach\\cell\\row\\pard "
+               "{\\field{\\*\\fldinst HYPERLINK \"https://example.org/" + n + "\"}{\\fldrslt Verweis}}\\par ";
+    }
+    return rtf + "}";
+}
+
+QString klartext(const QByteArray &rtf)
+{
+    QTextDocument doc;
+    readRtf(rtf, doc);
+    return doc.toPlainText();
+}
+
+// The run writing a rich page's RTF for the journal, while one is going.
+RtfInScheiben *laufenderRtfLauf(const Journal &journal)
+{
+    for (RtfInScheiben *lauf : journal.findChildren<RtfInScheiben *>())
+        if (lauf->laeuft())
+            return lauf;
+    return nullptr;
+}
+
+// Waits until the journal writes a rich page's RTF, then counts the turns
+// of the event loop while it does; tut runs at the third of them (with
+// the run going on behind it, past the page's start).
+void waehrendRtfLauf(const Journal &journal, int &runden, const std::function<void()> &tut = {})
+{
+    runden = 0;
+    bool getan = false;
+    QTimer takt;
+    QObject::connect(&takt, &QTimer::timeout, [&] {
+        if (!laufenderRtfLauf(journal))
+            return;
+        ++runden;
+        if (!getan && tut && runden == 3) {
+            getan = true;
+            tut();
+        }
+    });
+    takt.start(0);
+    // Begun within the few seconds after the change, and over before long.
+    QTRY_VERIFY_WITH_TIMEOUT(runden > 0, Journal::spaetestensMs + 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!laufenderRtfLauf(journal), 30'000);
+    QVERIFY2(!tut || getan, "the run ended before its third turn");
+}
+
 } // namespace
 
 class TestJournal : public QObject
@@ -83,6 +153,10 @@ private slots:
     void wiederherstellenGibtDieBytesEinesNormalenSpeicherns();
     void neinLegtBeiseiteBisZumNaechstenStart();
     void reicheSeiteImJournalWieBeimSpeichern();
+    void grosseReicheSeiteZwischenDenEreignissen();
+    void reicheSeiteGeaendertWaehrendIhrRtfEntsteht_data();
+    void reicheSeiteGeaendertWaehrendIhrRtfEntsteht();
+    void scheibenlaufGibtFehlerWeiterUndLaesstSichAufgeben();
 };
 
 void TestJournal::geaenderteSeiteKommtInsJournalUndGehtWieder()
@@ -260,6 +334,145 @@ void TestJournal::reicheSeiteImJournalWieBeimSpeichern()
     // No temporary file of the saving is left beside the journal.
     QCOMPARE(QDir(journal.ordner()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral("~")),
              QStringList());
+}
+
+// Journaling a big rich page leaves the window's events going: its RTF is
+// written over many turns of the event loop, and the journal holds exactly
+// what saving the page writes.
+void TestJournal::grosseReicheSeiteZwischenDenEreignissen()
+{
+    const QString seite = pfad("gross.rtf");
+    schreib(seite, grosseRtfSeite(4000));
+    Testfenster f({seite});
+    f->show();
+    QVERIFY(!f->Editor()->isPlainText());
+    Journal journal(f->seiten(), basis("gross"), {});
+    tippe(f->Editor(), QStringLiteral("neu "));
+    int runden = 0;
+    waehrendRtfLauf(journal, runden);
+    QVERIFY2(runden >= 3, qPrintable(QString::number(runden)));
+    const QString datei = journal.ordner() + QStringLiteral("/Editor0.seite");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(datei), 5000);
+    journal.sichereJetzt();
+    const std::optional<JournalEintrag> e = liesJournal(datei);
+    QVERIFY(e && e->kopf.rtf);
+    const QByteArray erwartet = f->seiten().dokument(0).alsRtf();
+    QVERIFY(e->rtf == erwartet);
+    const QString text = klartext(erwartet);
+    QVERIFY(text.startsWith(QStringLiteral("neu Abschnitt 0: fett")));
+    QVERIFY(text.contains(QStringLiteral("Abschnitt 3999: fett")));
+    QVERIFY(erwartet.contains("nestcell"));
+}
+
+// Whatever happens to a rich page while its RTF is being written: the
+// writing never reads the changed or vanished document, and the journal
+// ends up with the page as it is (or with none).
+void TestJournal::reicheSeiteGeaendertWaehrendIhrRtfEntsteht_data()
+{
+    QTest::addColumn<QString>("was");
+    QTest::newRow("getippt") << "getippt";          // begun again, the journal holds the later text
+    QTest::newRow("ersetzt") << "ersetzt";          // nearly all of it replaced: begun again
+    QTest::newRow("rückgängig") << "rückgängig";    // back to the saved text: no journal
+    QTest::newRow("geschlossen") << "geschlossen";  // the page and its document gone: no journal
+    QTest::newRow("Programmende") << "Programmende"; // written to the end at once, then on disk
+}
+
+void TestJournal::reicheSeiteGeaendertWaehrendIhrRtfEntsteht()
+{
+    QFETCH(QString, was);
+    const QString seite = pfad("aenderung.rtf");
+    if (!QFileInfo::exists(seite))
+        schreib(seite, grosseRtfSeite(4000));
+    Testfenster f({seite});
+    f->show();
+    Journal journal(f->seiten(), basis(QStringLiteral("aenderung-") + was), {});
+    const QString datei = journal.ordner() + QStringLiteral("/Editor0.seite");
+    RichEdit *e = f->Editor();
+    if (was == "ersetzt") {
+        // Selected before the journal begins: a selection far ahead waits for
+        // the layout while events go on, and the journal could be written then.
+        e->select(1, e->textLength() - 10);
+        e->setModified(true);
+    } else {
+        tippe(e, QStringLiteral("a"));
+    }
+    int runden = 0;
+    waehrendRtfLauf(journal, runden, [&] {
+        if (was == "getippt") {
+            tippe(e, QStringLiteral("b"));
+        } else if (was == "ersetzt") {
+            tippe(e, QStringLiteral("kurz"));
+        } else if (was == "rückgängig") {
+            e->undo();
+        } else if (was == "geschlossen") {
+            f.dialoge->antworte(Knopf::Nein);   // not saved
+            f.dialoge->antworte(Knopf::Ja);     // closed anyway
+            f.dialoge->antworte(Knopf::Nein);   // the program goes on with a new page
+            menue(f.fenster.get(), "HMSchliessen");
+            QCOMPARE(f->Editor()->text(), QString());
+        } else {
+            journal.sichereJetzt();
+            QVERIFY(QFileInfo::exists(datei));
+        }
+    });
+    if (was == "rückgängig" || was == "geschlossen") {
+        QTest::qWait(Journal::ruheMs + 500);
+        journal.sichereJetzt();
+        QVERIFY(!QFileInfo::exists(datei));
+        return;
+    }
+    // The first journal on disk already holds the page as it is.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(datei), 10'000);
+    const std::optional<JournalEintrag> eintrag = liesJournal(datei);
+    QVERIFY(eintrag);
+    const QByteArray erwartet = f->seiten().dokument(0).alsRtf();
+    QVERIFY(eintrag->rtf == erwartet);
+    if (was == "getippt")
+        QVERIFY(klartext(erwartet).startsWith(QStringLiteral("abAbschnitt 0: fett")));
+    if (was == "ersetzt")
+        QVERIFY(klartext(erwartet).startsWith(QStringLiteral("Akurz")));
+}
+
+// The slices' machinery on its own: a failure of the work reaches the
+// window's thread, and a run given up unwinds at its stopping point and
+// does not go on.
+void TestJournal::scheibenlaufGibtFehlerWeiterUndLaesstSichAufgeben()
+{
+    {
+        Scheibenlauf lauf([](const Scheibenlauf::Haltepunkt &halt) {
+            halt();
+            throw std::runtime_error("kaputt");
+        });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, lauf.weiter(std::chrono::seconds(60)));
+        QVERIFY(lauf.weiter(std::chrono::seconds(60)));
+    }
+    int schritte = 0;
+    bool abgewickelt = false;
+    {
+        Scheibenlauf lauf([&](const Scheibenlauf::Haltepunkt &halt) {
+            struct Waechter {
+                bool &b;
+                ~Waechter() { b = true; }
+            } w{abgewickelt};
+            for (;;) {
+                ++schritte;
+                halt();
+            }
+        });
+        QVERIFY(!lauf.weiter(std::chrono::microseconds(0)));
+        QVERIFY(!lauf.weiter(std::chrono::microseconds(0)));
+        QCOMPARE(schritte, 2);
+        lauf.gibAuf();
+        QVERIFY(abgewickelt);
+        QVERIFY(lauf.weiter(std::chrono::seconds(60)));
+        QCOMPARE(schritte, 2);
+    }
+    // Given up before its first slice: the work never runs.
+    bool gelaufen = false;
+    {
+        Scheibenlauf lauf([&](const Scheibenlauf::Haltepunkt &) { gelaufen = true; });
+    }
+    QVERIFY(!gelaufen);
 }
 
 int main(int argc, char *argv[])

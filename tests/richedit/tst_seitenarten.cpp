@@ -94,6 +94,7 @@ private slots:
     void rtfLaeufeZeigenGewaehlteSchrift_data();
     void rtfLaeufeZeigenGewaehlteSchrift();
     void schriftartBefehlZeigtUndSpeichertRtfLaeufe();
+    void tasteNachSchriftwechselAendertNurIhrenAbsatz();
     void rueckschrittLoeschtGanzesZeichen_data();
     void rueckschrittLoeschtGanzesZeichen();
     void rueckschrittAufRtfSeiteBleibtSonstWieGewohnt();
@@ -493,6 +494,58 @@ void TstSeitenarten::schriftartBefehlZeigtUndSpeichertRtfLaeufe()
     QVERIFY(!e->isModified());
     speichern->trigger();
     QCOMPARE(dateiInhalt(pfad), vorher);
+}
+
+// After a font change on an RTF page the first key pressed changes its own
+// paragraph only. The chosen font laid over every paragraph must leave no
+// change mark behind that the key would report for the whole document: the
+// page would be laid out anew at once (seconds on a big page), and every
+// listener (screen reader, journal) would take the whole text as changed.
+void TstSeitenarten::tasteNachSchriftwechselAendertNurIhrenAbsatz()
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}{\\f1 DejaVu Serif;}}";
+    for (int i = 0; i < 300; ++i)
+        rtf += "\\pard\\f0\\fs24 Absatz {\\b " + QByteArray::number(i) + "} {\\f1\\fs30 mit eigener Schrift}\\par\n";
+    rtf += "}";
+    auto *doc = new QTextDocument;
+    readRtf(rtf, *doc);
+    RichEdit e;
+    e.resize(600, 300);
+    e.show();
+    e.takeDocument(doc);
+    const QFont gewaehlt = QFontDatabase::font(QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Book"), 13);
+    e.setEditorFont(gewaehlt);
+
+    struct Aenderung {
+        int von, entfernt, eingefuegt;
+    };
+    QList<Aenderung> aenderungen;
+    int absatzAnfang = 0;
+    int absatzLaenge = 0;
+    e.withDocument([&](const QTextDocument &d) {
+        QObject::connect(&d, &QTextDocument::contentsChange, &e,
+                         [&](int von, int entfernt, int eingefuegt) { aenderungen.append({von, entfernt, eingefuegt}); });
+        const QTextBlock absatz = d.findBlockByNumber(150);
+        absatzAnfang = absatz.position();
+        absatzLaenge = absatz.length();
+    });
+    e.setSelStart(absatzAnfang + 3);
+    e.focusTarget()->setFocus();
+    QTest::keyClick(e.focusTarget(), Qt::Key_X);
+    QCOMPARE(e.textRange(absatzAnfang, 7), QStringLiteral("Absxatz"));
+    QVERIFY(!aenderungen.isEmpty());
+    for (const Aenderung &a : aenderungen)
+        QVERIFY2(a.von >= absatzAnfang && a.von + a.eingefuegt <= absatzAnfang + absatzLaenge + 1,
+                 qPrintable(QStringLiteral("gemeldet: %1, -%2, +%3; Absatz %4 bis %5")
+                                .arg(a.von).arg(a.entfernt).arg(a.eingefuegt).arg(absatzAnfang)
+                                .arg(absatzAnfang + absatzLaenge)));
+    // The page still shows the chosen font, the typed letter too.
+    const QRawFont soll = QRawFont::fromFont(gewaehlt);
+    for (const char *wort : {"Absxatz", "mit eigener Schrift"}) {
+        const Anzeige a = zeigtLauf(e, QString::fromLatin1(wort));
+        QCOMPARE(a.familie, soll.familyName());
+        QCOMPARE(a.pixel, soll.pixelSize());
+    }
 }
 
 // Backspace removes the whole character before the caret, as Delete does

@@ -105,6 +105,11 @@ void Dateibefehle::lade(Dokument &d)
             anzeige.melde(erledigt, gesamt, 0.0, 0.9);
         });
         if (ergebnis.status != RtfReadResult::Status::NotRtf) {
+            // The document's first layout (its fonts, the frames of its
+            // tables) takes a step of its own before the page shows it: the
+            // window repaints between the two.
+            doc->documentLayout();
+            anzeige.melde(1, 2, 0.9, 1.0);
             // What the reader could not keep is named before the file is overwritten.
             d.ladeRtf(doc, ergebnis.losses);
             // A damaged file, and one where the reader's bounds turned part of

@@ -9,8 +9,6 @@ namespace {
 QString name(Loss verlust)
 {
     switch (verlust) {
-    case Loss::StyleSheet:
-        return QStringLiteral("Formatvorlagen (die Formatierung selbst bleibt erhalten)");
     case Loss::EmbeddedObjects:
         return QStringLiteral("Eingebettete Objekte (nur ihr Bild bleibt erhalten)");
     case Loss::SectionBreaks:

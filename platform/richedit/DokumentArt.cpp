@@ -89,12 +89,8 @@ DokumentArt::DokumentArt(RichEdit &editor, QTextDocument *doc, const QString &te
     , m_umbruch(umbruch)
     , m_zaehlTimer(new QTimer(this))
 {
-    if (doc) {
-        doc->setParent(m_edit);
-        m_edit->setDocument(doc);
-    } else if (!text.isEmpty()) {
-        m_edit->document()->setPlainText(text);
-    }
+    // Wrapping and fonts are set before the document is shown: every such
+    // change later lays a big document out anew.
     m_edit->setAcceptRichText(true);
     m_edit->setLineWrapMode(umbruch ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
     m_edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -102,6 +98,13 @@ DokumentArt::DokumentArt(RichEdit &editor, QTextDocument *doc, const QString &te
     // The document's own runs show their own fonts: the page's font is only
     // the default for text without a font of its own until it is changed.
     setzeStandardSchrift(font);
+    if (doc) {
+        doc->setDefaultFont(standardSchrift(font));
+        doc->setParent(m_edit);
+        m_edit->setDocument(doc);
+    } else if (!text.isEmpty()) {
+        m_edit->document()->setPlainText(text);
+    }
     m_edit->document()->setModified(modified);
     // A big document is laid out in short slices after it is shown.
     m_satz = new StueckweiserSatz(*m_edit);

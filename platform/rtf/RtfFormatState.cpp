@@ -20,6 +20,7 @@ std::size_t CharPropsHash::operator()(const CharProps &c) const noexcept
     std::uint64_t h = word(c.font, c.size) * 0x9E3779B97F4A7C15ull;
     h = (h ^ (h >> 29)) + word(c.fg, c.bg) * 0xBF58476D1CE4E5B9ull;
     h = (h ^ (h >> 32)) + word(c.field, flags) * 0x94D049BB133111EBull;
+    h = (h ^ (h >> 29)) + std::uint64_t(std::uint32_t(c.style)) * 0xD6E8FEB86659FD93ull;
     return std::size_t(h ^ (h >> 31));
 }
 
@@ -87,14 +88,24 @@ bool applyFormatWord(CharProps &c, ParaProps &p, Cw id, bool hasParam, int param
     case Cw::Tqdec: p.tabKind = 3; return true;
     case Cw::Tx:
     case Cw::Tb:
-        if (p.tabs.size() < 64 && param >= 0 && param <= 31680) {
+        if (param >= 0 && param <= 31680) {
             static constexpr QTextOption::TabType kinds[] = {
                 QTextOption::LeftTab, QTextOption::RightTab, QTextOption::CenterTab,
                 QTextOption::DelimiterTab};
             QTextOption::Tab tab(param / twipsPerPixel, kinds[p.tabKind],
                                  p.tabKind == 3 ? QChar(u'.') : QChar());
-            p.tabs.append(tab);
-            p.tabLeaders += QChar(p.tabLeader);
+            // A stop where the paragraph has one already (from its style)
+            // is that stop, as given last.
+            qsizetype at = 0;
+            while (at < p.tabs.size() && p.tabs[at].position != tab.position)
+                ++at;
+            if (at < p.tabs.size()) {
+                p.tabs[at] = tab;
+                p.tabLeaders[at] = QChar(p.tabLeader);
+            } else if (p.tabs.size() < 64) {
+                p.tabs.append(tab);
+                p.tabLeaders += QChar(p.tabLeader);
+            }
         }
         p.tabKind = 0;
         p.tabLeader = u' ';
@@ -167,6 +178,8 @@ QTextBlockFormat blockFormat(const ParaProps &p)
     }
     if (p.pageBreakBefore)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (p.style >= 0)
+        f.setProperty(ParagraphStyle, p.style);
     return f;
 }
 

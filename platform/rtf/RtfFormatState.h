@@ -29,6 +29,7 @@ struct CharProps {
     bool strike = false;
     bool hidden = false;
     bool marker = false; // the text of a list item's number (\listtext)
+    int style = -1;      // character style (\cs) of the style sheet, -1 for none
     bool operator==(const CharProps &) const = default;
 };
 
@@ -47,6 +48,11 @@ struct ParaProps {
     bool pageBreakBefore = false;
     int ls = 0;          // list (\ls), 0 for none
     int ilvl = 0;        // level in the list
+    // Old-style numbering (\pn) of the paragraph: the reader's number for
+    // it, 0 for none. Like the other paragraph properties it holds until
+    // \pard, so paragraphs after the one that gave it are items too.
+    int pn = 0;
+    int style = -1;      // paragraph style (\s) of the style sheet, -1 for none
     QList<QTextOption::Tab> tabs;
     QString tabLeaders;  // one per tab, as TabLeaders keeps them
     bool operator==(const ParaProps &) const = default;

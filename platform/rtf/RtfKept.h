@@ -70,7 +70,15 @@ enum KeptProperty : int {
     // Table cell format: the border style word of each side as the file
     // gives it (QStringList: top, left, bottom, right; empty for none), so
     // that styles drawn as the nearest line are written back as they were.
-    CellBorderWords
+    CellBorderWords,
+    // Root frame format: the file's style sheet ({\stylesheet ...}), written
+    // back as it was, so that paragraphs and runs keep their styles (a
+    // heading stays a heading).
+    StyleSheetGroup,
+    // Block format: the number of the paragraph's style (\s, int).
+    ParagraphStyle,
+    // Character format: the number of the run's character style (\cs, int).
+    CharacterStyle
 };
 
 // Object type of the invisible U+FFFC that carries a kept group.

@@ -170,8 +170,15 @@ QTextListFormat ListTable::format(int ls, int level, const std::function<int(int
     case 2: f.setStyle(QTextListFormat::ListLowerRoman); break;
     case 3: f.setStyle(QTextListFormat::ListUpperAlpha); break;
     case 4: f.setStyle(QTextListFormat::ListLowerAlpha); break;
-    case 23:
-    case 255: {
+    case 255:
+        // "No number": items without a marker, as headings often are.
+        if (text.isEmpty()) {
+            f.setStyle(QTextListFormat::ListStyleUndefined);
+            f.setNumberSuffix(QString());
+            return f;
+        }
+        Q_FALLTHROUGH();
+    case 23: {
         const QChar bullet = text.isEmpty() ? QChar(0x2022) : text.at(0);
         // Open circles and squares by their look, in Unicode or in the
         // symbol fonts word processors take for them.

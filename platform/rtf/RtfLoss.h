@@ -9,7 +9,6 @@ namespace rtf {
 
 enum class Loss : unsigned {
     // found while reading
-    StyleSheet = 1u << 0,          // style sheet (the formatting itself is kept)
     EmbeddedObjects = 1u << 1,     // \object: only its picture is kept
     SectionBreaks = 1u << 2,       // \sect: read as a page break, or a paragraph break where the section goes on on the same page
     ParagraphBorders = 1u << 3,    // borders and shading of paragraphs

@@ -25,7 +25,6 @@
 #include <QUrl>
 
 #include <map>
-#include <optional>
 #include <vector>
 
 using namespace rtf;
@@ -39,6 +38,8 @@ constexpr qint64 progressStep = 128 * 1024;
 // Paragraphs after a row definition that are asked whether they are cells
 // without \intbl, before the reader stops asking.
 constexpr int cellQuestions = 8;
+// Old-style numberings the reader tells apart at a time.
+constexpr std::size_t maxOwnNumberings = 4096;
 // Items of one bullet list before the items after go on in a new list.
 constexpr int maxBulletItems = 64;
 
@@ -91,7 +92,7 @@ private:
 
     // formatting
     void formatWord(Cw id, bool hasParam, int param);
-    void applyStyle(int number, bool character);
+    void applyParagraphStyle(int number);
     int textCodePage(const Group &grp) const;
 
     // content
@@ -152,7 +153,6 @@ private:
     int m_footnotes = 0;
     bool m_paraHasContent = false;  // the current paragraph has text already
     bool m_paraHasMarker = false;   // a \listtext or \pntext was in it
-    std::optional<QTextListFormat> m_paraNumbering; // its old-style numbering (\pn)
     bool m_pageBreakBefore = false; // the current paragraph follows a \page
     bool m_breakFromSection = false; // ... or a \sect
     // After a row definition, paragraphs without \intbl may still be
@@ -161,9 +161,19 @@ private:
     int m_cellQuestions = 0;
     bool m_paraAsked = false;       // the current paragraph was asked so
     ListTable m_listTable;
+    // The old-style numberings (\pn) read so far, by ParaProps::pn - 1. A
+    // numbering like the one before shares its number; past the limit the
+    // oldest numbers are given again, so a file of many cannot grow this.
+    struct OwnNumbering {
+        QTextListFormat format;
+        int level = 0;
+    };
+    std::vector<OwnNumbering> m_ownNumberings;
+    std::size_t m_nextOwnNumbering = 0;
     std::map<std::pair<int, int>, QPointer<QTextList>> m_lists; // by \ls and \ilvl
 
     QByteArray m_docGroups;
+    QByteArray m_styleSheet;
     QByteArray m_pageLayout;
     QSet<QByteArray> m_layoutWords;
     bool m_ended = false;
@@ -280,6 +290,8 @@ RtfReadResult Reader::run()
         root.setProperty(DocumentGroups, m_docGroups);
     if (!m_pageLayout.isEmpty())
         root.setProperty(PageLayout, m_pageLayout);
+    if (!m_styleSheet.isEmpty())
+        root.setProperty(StyleSheetGroup, m_styleSheet);
     if (!m_fonts.order().isEmpty()) {
         root.setProperty(OriginalFonts, m_fonts.order());
         root.setProperty(OriginalDefaultFont, m_fonts.defaultFont());
@@ -345,6 +357,9 @@ void Reader::finishGroup(const Group &closed, std::size_t endOffset)
             break;
         case DestKind::StyleSheet:
             m_styles.finishEntry();
+            // Kept whole to be written back; one cut short is not.
+            if (m_styleSheet.isEmpty() && !m_cutShort)
+                m_styleSheet = m_bytes.mid(qsizetype(closed.start), qsizetype(endOffset - closed.start));
             break;
         case DestKind::Picture:
             // A picture cut short is not kept as RTF: its group is not whole.
@@ -530,7 +545,6 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
         grp.dest = info.dest;
         grp.ownsDest = true;
         m_styles.begin();
-        m_losses |= Loss::StyleSheet;
         return;
     case DestKind::ColorTable:
         grp.dest = info.dest;
@@ -803,23 +817,41 @@ void Reader::insertFootnoteMark()
     m_out.cursor().insertText(number, fmt);
 }
 
-// Applies a formatting word to the current group.
+// Applies a formatting word to the current group. The character
+// formatting of text is what the file states with the text: word
+// processors write a style's character formatting out with every run that
+// has it, and read a style's character words (of \s or \cs) as no part of
+// the text's formatting, so neither applies here. Which style a paragraph
+// or run has is kept, to be written back with the style sheet.
 void Reader::formatWord(Cw id, bool hasParam, int param)
 {
     Group &grp = g();
-    if (id == Cw::Cs || id == Cw::S) {
+    if (id == Cw::S) {
         if (hasParam)
-            applyStyle(param, id == Cw::Cs);
+            applyParagraphStyle(param);
+        return;
+    }
+    if (id == Cw::Cs) {
+        grp.c.style = hasParam && m_styles.resolve(param, true) ? param : -1;
         return;
     }
     applyFormatWord(grp.c, grp.p, id, hasParam, param);
 }
 
-void Reader::applyStyle(int number, bool character)
+// A paragraph style gives the paragraph its paragraph properties (those of
+// the styles it is based on first); the words that place a paragraph in a
+// table are the paragraph's own.
+void Reader::applyParagraphStyle(int number)
 {
-    if (const std::vector<StyleWord> *words = m_styles.resolve(number, character))
-        for (const StyleWord &w : *words)
-            formatWord(w.id, w.hasParam, w.param);
+    const std::vector<StyleWord> *words = m_styles.resolve(number, false);
+    Group &grp = g();
+    grp.p.style = words ? number : -1;
+    if (!words)
+        return;
+    CharProps characterWords = grp.c;
+    for (const StyleWord &w : *words)
+        if (w.id != Cw::Pard && w.id != Cw::Intbl && w.id != Cw::Itap && w.id != Cw::S && w.id != Cw::Cs)
+            applyFormatWord(characterWords, grp.p, w.id, w.hasParam, w.param);
 }
 
 void Reader::symbol(unsigned char c)
@@ -896,14 +928,32 @@ void Reader::insertPicture(std::size_t start, std::size_t end)
 // its text in \pntext: made the way word processors show it.
 void Reader::insertNumbering()
 {
-    if (m_stack.empty() || m_numbering.continues())
+    if (m_stack.empty())
         return;
+    if (m_numbering.continues()) {
+        g().p.pn = 0; // a paragraph of the item before, without a number
+        return;
+    }
     CharProps c = g().c;
     if (m_numbering.font() >= 0)
         c.font = m_numbering.font();
-    // The paragraph becomes an item of a list of this kind when it ends
-    // (unless it is one of a list from the list table).
-    m_paraNumbering = m_numbering.listFormat(m_codePages, m_fonts.codePage(c.font));
+    // The paragraph, and those after it up to \pard, become items of a
+    // list of this kind when they end (unless they are items of a list
+    // from the list table).
+    const OwnNumbering numbering{m_numbering.listFormat(m_codePages, m_fonts.codePage(c.font)), m_numbering.level()};
+    const bool asBefore = m_nextOwnNumbering > 0
+        && m_ownNumberings[m_nextOwnNumbering - 1].format == numbering.format
+        && m_ownNumberings[m_nextOwnNumbering - 1].level == numbering.level;
+    if (!asBefore) {
+        if (m_nextOwnNumbering == maxOwnNumberings)
+            m_nextOwnNumbering = 0;
+        if (m_nextOwnNumbering == m_ownNumberings.size())
+            m_ownNumberings.push_back(numbering);
+        else
+            m_ownNumberings[m_nextOwnNumbering] = numbering;
+        ++m_nextOwnNumbering;
+    }
+    g().p.pn = int(m_nextOwnNumbering);
     if (m_paraHasContent || m_paraHasMarker)
         return;
     c.marker = true;
@@ -1141,7 +1191,6 @@ void Reader::endCell(int level)
     }
     m_paraAsked = false;
     listItem(g().p);
-    m_paraNumbering.reset();
 }
 
 // The nesting level of the current paragraph's table, 0 outside tables.
@@ -1203,7 +1252,7 @@ void Reader::listItem(const ParaProps &p)
     // list number the file does not define makes no list: the number text
     // the file gives for readers without lists stays.
     const bool definedList = p.ls > 0 && m_listTable.defines(p.ls);
-    const bool ownNumbering = m_paraNumbering && !definedList;
+    const bool ownNumbering = p.pn > 0 && !definedList;
     if (!definedList && !ownNumbering)
         return;
     QTextCursor &cursor = m_out.cursor();
@@ -1224,8 +1273,9 @@ void Reader::listItem(const ParaProps &p)
     // Old-style numbering has no list number: its lists go by its level
     // under a number no list table uses.
     const int ls = ownNumbering ? -1 : p.ls;
-    const int level = ownNumbering ? m_numbering.level() : p.ilvl;
-    const QTextListFormat format = ownNumbering ? *m_paraNumbering
+    const OwnNumbering *own = ownNumbering ? &m_ownNumberings[std::size_t(p.pn - 1)] : nullptr;
+    const int level = own ? own->level : p.ilvl;
+    const QTextListFormat format = own ? own->format
                                                 : m_listTable.format(p.ls, p.ilvl, [this, &p](int level) {
                                                       const auto it = m_lists.find(std::pair(p.ls, level));
                                                       return it != m_lists.end() && it->second ? it->second->count() : 0;
@@ -1253,6 +1303,20 @@ void Reader::listItem(const ParaProps &p)
         list->add(cursor.block());
     else
         list = cursor.createList(format);
+    // The bullet or number is drawn in the paragraph's own character format,
+    // which a paragraph with text otherwise has from the paragraph before it
+    // (the first one from the document's default). It takes the face and size
+    // of the item's first run, as the number text written for it does.
+    const QTextBlock item = cursor.block();
+    if (item.begin() != item.end()) {
+        const QTextCharFormat first = item.begin().fragment().charFormat();
+        QTextCharFormat marker;
+        if (first.hasProperty(QTextFormat::FontFamilies))
+            marker.setFontFamilies(first.fontFamilies().toStringList());
+        if (first.hasProperty(QTextFormat::FontPointSize))
+            marker.setFontPointSize(first.fontPointSize());
+        cursor.mergeBlockCharFormat(marker);
+    }
     // The levels below start counting again after an item of this level.
     for (auto it = m_lists.upper_bound(std::pair(ls, level)); it != m_lists.end() && it->first.first == ls;)
         it = m_lists.erase(it);
@@ -1402,7 +1466,6 @@ void Reader::paragraphBreak()
     m_paraHasContent = false;
     m_paraHasMarker = false;
     m_paraAsked = false;
-    m_paraNumbering.reset();
 }
 
 void Reader::insertKept(int property, const QVariant &value)

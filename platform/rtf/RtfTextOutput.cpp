@@ -116,6 +116,8 @@ const QTextCharFormat &TextOutput::charFormat(const CharProps &c)
             f.setFontStrikeOut(true);
         if (c.marker)
             f.setProperty(ListMarkerText, true);
+        if (c.style >= 0)
+            f.setProperty(CharacterStyle, c.style);
         if (c.caps)
             f.setFontCapitalization(c.caps == 1 ? QFont::AllUppercase : QFont::SmallCaps);
         if (c.vertical > 0)

@@ -234,6 +234,7 @@ struct RunFormat {
     int bg = 0;
     signed char vertical = 0;
     signed char caps = 0; // 1 capitals, 2 small capitals
+    int style = -1;       // character style (\cs), -1 for none
     bool bold = false, italic = false, underline = false, strike = false;
     bool operator==(const RunFormat &) const = default;
 };
@@ -384,6 +385,13 @@ QByteArray Writer::run()
     }
     head.close();
     head.newline();
+    // The file's style sheet, which the paragraphs' and runs' style
+    // numbers name; its fonts and colours kept their numbers above.
+    const QByteArray styleSheet = root.property(StyleSheetGroup).toByteArray();
+    if (!styleSheet.isEmpty()) {
+        head.raw(styleSheet);
+        head.newline();
+    }
     QByteArray groups = root.property(DocumentGroups).toByteArray();
     if (!m_listLevels.empty()) {
         // The lists are written from the document; the file's own list
@@ -651,6 +659,11 @@ void Writer::blockFormat(const QTextBlockFormat &f)
         m_out.word("intbl");
     if (m_depth > 1)
         m_out.word("itap", m_depth);
+    // A paragraph of a style states every property it has, also where it
+    // has none: a reader gives it the style's properties where it does not.
+    const bool styled = f.hasProperty(ParagraphStyle);
+    if (styled)
+        m_out.word("s", f.intProperty(ParagraphStyle));
     if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         m_out.word("pagebb");
     const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
@@ -660,20 +673,25 @@ void Writer::blockFormat(const QTextBlockFormat &f)
         m_out.word("qj");
     else if ((a & Qt::AlignRight) || ((a & Qt::AlignTrailing) && !(a & Qt::AlignAbsolute)))
         m_out.word("qr");
-    if (f.leftMargin() != 0)
+    else if (styled)
+        m_out.word("ql");
+    if (f.leftMargin() != 0 || styled)
         m_out.word("li", twips(f.leftMargin()));
-    if (f.rightMargin() != 0)
+    if (f.rightMargin() != 0 || styled)
         m_out.word("ri", twips(f.rightMargin()));
-    if (f.textIndent() != 0)
+    if (f.textIndent() != 0 || styled)
         m_out.word("fi", twips(f.textIndent()));
-    if (f.topMargin() != 0)
+    if (f.topMargin() != 0 || styled)
         m_out.word("sb", twips(f.topMargin()));
-    if (f.bottomMargin() != 0)
+    if (f.bottomMargin() != 0 || styled)
         m_out.word("sa", twips(f.bottomMargin()));
     switch (QTextBlockFormat::LineHeightTypes(f.lineHeightType())) {
     case QTextBlockFormat::ProportionalHeight:
         if (f.lineHeight() > 0 && f.lineHeight() != 100) {
             m_out.word("sl", int(std::lround(f.lineHeight() * 240.0 / 100.0)));
+            m_out.word("slmult", 1);
+        } else if (styled) {
+            m_out.word("sl", 240);
             m_out.word("slmult", 1);
         }
         break;
@@ -686,6 +704,10 @@ void Writer::blockFormat(const QTextBlockFormat &f)
         m_out.word("slmult", 0);
         break;
     default:
+        if (styled) {
+            m_out.word("sl", 240);
+            m_out.word("slmult", 1);
+        }
         break;
     }
     const QString leaders = f.stringProperty(TabLeaders);
@@ -767,6 +789,7 @@ int numberFormat(QTextListFormat::Style s)
     case QTextListFormat::ListUpperAlpha: return 3;
     case QTextListFormat::ListLowerAlpha: return 4;
     case QTextListFormat::ListDecimal: return 0;
+    case QTextListFormat::ListStyleUndefined: return 255; // no number
     default: return 23;
     }
 }
@@ -803,7 +826,9 @@ void Writer::listTables(Out &head)
             head.word("levelstartat", 1);
             head.open();
             head.word("leveltext");
-            if (isBullet(style)) {
+            if (style == QTextListFormat::ListStyleUndefined) {
+                head.hexByte(0);
+            } else if (isBullet(style)) {
                 head.hexByte(1);
                 head.setEncoding(Out::Encoding::UnicodeBeyondAscii);
                 head.character(bulletOf(style));
@@ -822,7 +847,7 @@ void Writer::listTables(Out &head)
             head.close();
             head.open();
             head.word("levelnumbers");
-            if (!isBullet(style))
+            if (!isBullet(style) && style != QTextListFormat::ListStyleUndefined)
                 head.hexByte(qBound(1, int(f.numberPrefix().size() + 1), 255));
             head.raw(";");
             head.close();
@@ -862,6 +887,8 @@ void Writer::listMarker(const QTextBlock &b, QTextList *list)
     m_out.word("li", twips(bf.leftMargin() + list->format().indent() * m_doc.indentWidth()));
     if (bf.textIndent() == 0)
         m_out.word("fi", -360);
+    if (list->format().style() == QTextListFormat::ListStyleUndefined)
+        return; // an item without a marker
     const std::optional<RunFormat> saved = m_run;
     m_out.open();
     m_out.word("listtext");
@@ -1056,6 +1083,8 @@ void Writer::applyRun(const QTextCharFormat &f)
     r.vertical = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
         : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? -1 : 0;
     r.caps = f.fontCapitalization() == QFont::AllUppercase ? 1 : f.fontCapitalization() == QFont::SmallCaps ? 2 : 0;
+    if (f.hasProperty(CharacterStyle))
+        r.style = f.intProperty(CharacterStyle);
     if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
         r.fg = colourNumber(f.foreground().color());
     if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
@@ -1067,6 +1096,8 @@ void Writer::applyRun(const QTextCharFormat &f)
     if (m_run && m_run->vertical != 0)
         m_out.word("nosupersub");
     m_out.word("plain");
+    if (r.style >= 0)
+        m_out.word("cs", r.style);
     m_out.word("f", r.font);
     m_out.word("fs", r.size);
     if (r.bold)

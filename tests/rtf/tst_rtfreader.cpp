@@ -274,16 +274,25 @@ void TestRtfReader::formatting_data()
     row("tab stop", R"(\pard\tqr\tx1440 T\par)", "T", "tab", 96.0);
     row("properties of the paragraph at its end", R"(\pard a\qc\par)", "a", "align", int(Qt::AlignHCenter));
     const QByteArray styles = R"({\stylesheet{\s1\qc\b\fs32 Titel;}{\s2\sbasedon1\i Unter;}{\*\cs3\ul Betont;}})";
-    QTest::addRow("paragraph style") << (head + styles + R"(\pard\s1 T\par})") << QStringLiteral("T")
-                                     << QStringLiteral("bold") << QVariant(true);
-    QTest::addRow("style alignment") << (head + styles + R"(\pard\s1 T\par})") << QStringLiteral("T")
+    // A style gives a paragraph its paragraph properties; text has the
+    // character formatting the file states with it, not the style's.
+    QTest::addRow("style alignment") << (head + styles + R"(\pard\plain\s1 T\par})") << QStringLiteral("T")
                                      << QStringLiteral("align") << QVariant(int(Qt::AlignHCenter));
-    QTest::addRow("based on") << (head + styles + R"(\pard\s2 U\par})") << QStringLiteral("U")
-                              << QStringLiteral("size") << QVariant(16.0);
-    QTest::addRow("based on own") << (head + styles + R"(\pard\s2 U\par})") << QStringLiteral("U")
-                                  << QStringLiteral("italic") << QVariant(true);
-    QTest::addRow("character style") << (head + styles + R"(a{\cs3 B}c})") << QStringLiteral("B")
-                                     << QStringLiteral("underline") << QVariant(true);
+    QTest::addRow("alignment of the style based on") << (head + styles + R"(\pard\plain\s2 U\par})") << QStringLiteral("U")
+                                                     << QStringLiteral("align") << QVariant(int(Qt::AlignHCenter));
+    QTest::addRow("no bold from a paragraph style") << (head + styles + R"(\pard\plain\s1 T\par})") << QStringLiteral("T")
+                                                    << QStringLiteral("bold") << QVariant(false);
+    QTest::addRow("no size from a paragraph style") << (head + styles + R"(\pard\plain\s1 T\par})") << QStringLiteral("T")
+                                                    << QStringLiteral("size") << QVariant(12.0);
+    QTest::addRow("no italic from the style based on") << (head + styles + R"(\pard\plain\s2 U\par})") << QStringLiteral("U")
+                                                       << QStringLiteral("italic") << QVariant(false);
+    QTest::addRow("bold as the text states it") << (head + styles + R"(\pard\plain\s1\b T\par})") << QStringLiteral("T")
+                                                << QStringLiteral("bold") << QVariant(true);
+    QTest::addRow("no underline from a character style") << (head + styles + R"(a{\cs3 B}c})") << QStringLiteral("B")
+                                                         << QStringLiteral("underline") << QVariant(false);
+    QTest::addRow("a style keeps the paragraph in its table")
+        << (head + R"({\stylesheet{\s4\itap0\qr Zelle;}}\trowd\cellx1000\pard\intbl\s4 Z\cell\row})")
+        << QStringLiteral("Z") << QStringLiteral("inTable") << QVariant(true);
 }
 
 void TestRtfReader::formatting()
@@ -334,6 +343,8 @@ void TestRtfReader::formatting()
         actual = b.lineHeight();
     else if (property == u"tab")
         actual = b.tabPositions().value(0).position;
+    else if (property == u"inTable")
+        actual = QTextCursor(doc.findBlock(pos)).currentTable() != nullptr;
     QCOMPARE(actual, expected);
 }
 
@@ -456,12 +467,18 @@ void TestRtfReader::listStructure_data()
     QTest::addRow("list table: levels and kinds, numbers not as text")
         << listTables + R"(\pard\ls3\ilvl0\li720\fi-360{\listtext 1.\tab}eins\par\pard\ls3\ilvl1{\listtext\'b7\tab}unter\par\pard\ls3\ilvl0{\listtext 2.\tab}zwei\par\pard\ls3\ilvl2{\listtext 2.a.\tab}tief\par})"
         << "eins:1/-4/1.|unter:2/-1/.|zwei:1/-4/2.|tief:3/-5/2.a.|:-";
+    QTest::addRow("list table: a level without a number has no marker")
+        << QByteArray(R"({\rtf1{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc255{\leveltext \'00;}{\levelnumbers;}}\listid1}})"
+                      R"({\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1}})"
+                      R"(\pard\ls1\ilvl0{\listtext\tab}Kapitel\par\pard Text\par})")
+        << "Kapitel:1/0/|Text:-|:-";
     QTest::addRow("old-style numbering")
         << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Symbol;}}\pard{\pntext\f1 \'b7\tab}{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}eins\par)"
                       R"(\pard{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}zwei\par\pard{\pntext 1.\tab}{\*\pn\pnlvlbody\pndec{\pntxta .}}drei\par)"
-                      R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}vier\par\pard{\*\pn\pnlvl2\pnlcltr{\pntxtb (}{\pntxta )}}tief\par)"
+                      R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}vier\par{\pntext 3.\tab}weiter\par)"
+                      R"(\pard{\*\pn\pnlvl2\pnlcltr{\pntxtb (}{\pntxta )}}tief\par{\*\pn\pnlvlcont}ohne\par)"
                       R"(\pard normal\par})")
-        << "eins:1/-1/.|zwei:1/-1/.|drei:1/-4/1.|vier:1/-4/2.|tief:2/-5/(a)|normal:-|:-";
+        << "eins:1/-1/.|zwei:1/-1/.|drei:1/-4/1.|vier:1/-4/2.|weiter:1/-4/3.|tief:2/-5/(a)|ohne:-|normal:-|:-";
 }
 
 void TestRtfReader::listStructure()
@@ -587,6 +604,45 @@ void TestRtfReader::showsWhatTheFileGives_data()
                // How footnotes are numbered goes with the page layout.
                const QByteArray layout = doc.rootFrame()->frameFormat().property(rtf::PageLayout).toByteArray();
                return layout.contains("\\ftnrstpg") && layout.contains("\\aftnnrlc") ? QString() : QString::fromLatin1(layout);
+           });
+    QTest::addRow("bullets in the size of their item's text, the first one too")
+        << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}}{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}{\levelnumbers;}}\listid1}})"
+                      R"({\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1}})"
+                      R"(\pard\ls1\ilvl0\f0\fs36 {\listtext\'95\tab}eins\par\pard\ls1\ilvl0 zwei\par})")
+        << Check([](QTextDocument &doc) -> QString {
+               for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+                   if (!b.textList() || b.begin() == b.end())
+                       continue;
+                   const QTextCharFormat marker = b.charFormat();
+                   if (marker.fontPointSize() != 18 || !marker.fontFamilies().toStringList().contains(QStringLiteral("Arial")))
+                       return QStringLiteral("%1: Zeichen in %2 pt %3")
+                           .arg(b.text())
+                           .arg(marker.fontPointSize())
+                           .arg(marker.fontFamilies().toStringList().join(u','));
+               }
+               return {};
+           });
+    QTest::addRow("styles of paragraphs and runs kept with the style sheet")
+        << QByteArray(R"({\rtf1{\stylesheet{\s0 Normal;}{\s1\qc\sb240\b\fs32 heading 1;}{\*\cs5\i Betont;}})"
+                      R"(\pard\plain\s1\qc\sb240\fs32 Kopf\par\pard\plain Text {\cs5\i schr\'e4g}\par})")
+        << Check([](QTextDocument &doc) -> QString {
+               const QTextBlock head = doc.begin();
+               if (head.blockFormat().intProperty(rtf::ParagraphStyle) != 1 || head.next().blockFormat().hasProperty(rtf::ParagraphStyle))
+                   return QStringLiteral("Absatzvorlagen");
+               if (head.charFormat().fontWeight() >= QFont::Bold)
+                   return QStringLiteral("fett aus der Vorlage");
+               QTextCursor c(head.next());
+               c.movePosition(QTextCursor::EndOfBlock);
+               if (c.charFormat().intProperty(rtf::CharacterStyle) != 5 || !c.charFormat().fontItalic())
+                   return QStringLiteral("Zeichenvorlage");
+               const QByteArray out = writeRtf(doc);
+               // The paragraph states what it has where its style has
+               // more: a reader takes the style's properties otherwise.
+               for (const char *w : {"{\\stylesheet{\\s0 Normal;}{\\s1\\qc\\sb240\\b\\fs32 heading 1;}",
+                                     "\\s1\\qc\\li0\\ri0\\fi0\\sb240\\sa0\\sl240\\slmult1", "\\plain\\cs5"})
+                   if (!out.contains(w))
+                       return QString::fromLatin1(w) + QStringLiteral(" fehlt in ") + QString::fromLatin1(out);
+               return {};
            });
     QTest::addRow("an empty paragraph keeps its own size")
         << QByteArray(R"({\rtf1\pard\fs40\par\fs20 text\par})")
@@ -1063,7 +1119,7 @@ void TestRtfReader::droppedIsReported()
     RtfReadResult r;
     textOf(R"({\rtf1{\stylesheet{\s0 Normal;}}\pard\brdrb\brdrs x{\object{\*\objdata 01}{\result y}}})", &r);
     QCOMPARE(r.status, RtfReadResult::Status::Ok);
-    QCOMPARE(r.losses, rtf::Loss::StyleSheet | rtf::Loss::ParagraphBorders | rtf::Loss::EmbeddedObjects);
+    QCOMPARE(r.losses, rtf::Loss::ParagraphBorders | rtf::Loss::EmbeddedObjects);
     textOf(R"({\rtf1{\info{\title T}}\b x})", &r);
     QVERIFY(!r.losses);
     textOf(R"({\rtf1 a\sect\sectd b})", &r);

@@ -33,11 +33,12 @@ namespace {
 // Share of the original's words a written file must keep; below it the file
 // counts as losing text.
 constexpr double keptWordsAtLeast = 0.99;
-// Where the figures stand now (the goal is 95 % and no file losing text):
-// raised as the engine keeps more. Before lists, cell borders and raised
-// text were written back, 67.5 % of the files read the same and 23 lost text.
-constexpr double sameFilesAtLeast = 80.0;
-constexpr int losingFilesAtMost = 10;
+// Where the figures stand now (the goal is 95 %): raised as the engine
+// keeps more. Before lists, cell borders and raised text were written back,
+// 67.5 % of the files read the same and 23 lost text; no file loses text
+// any more.
+constexpr double sameFilesAtLeast = 85.0;
+constexpr int losingFilesAtMost = 0;
 
 // Originals that LibreOffice itself reads other than they are written, so
 // that the written file, read right, cannot read the same: printed with
@@ -267,8 +268,12 @@ void TestRtfRundreise::corpusReadsTheSameAfterSaving()
         if (originalHtml.isEmpty())
             continue; // LibreOffice cannot read the original: nothing to judge by
         ++judged;
+        // A field showing the file's path shows the written file's folder:
+        // read as the original's, the only difference the test makes.
         const QByteArray writtenHtml =
-            readAll(html + QStringLiteral("/geschrieben/d%1.html").arg(i, 3, 10, QChar(u'0')));
+            readAll(html + QStringLiteral("/geschrieben/d%1.html").arg(i, 3, 10, QChar(u'0')))
+                .replace(QFile::encodeName(flat + QStringLiteral("/geschrieben/")),
+                         QFile::encodeName(flat + QStringLiteral("/original/")));
         const ReaderView before = readerViewOfHtml(originalHtml);
         QStringList differences;
         double kept = 0;

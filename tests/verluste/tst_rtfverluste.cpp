@@ -27,8 +27,6 @@ void TestRtfVerluste::namen_data()
     QTest::addColumn<QStringList>("namen");
 
     QTest::addRow("nichts") << Losses() << QStringList();
-    QTest::addRow("Formatvorlagen") << Losses(Loss::StyleSheet)
-                                    << QStringList{QStringLiteral("Formatvorlagen (die Formatierung selbst bleibt erhalten)")};
     QTest::addRow("Objekte") << Losses(Loss::EmbeddedObjects)
                              << QStringList{QStringLiteral("Eingebettete Objekte (nur ihr Bild bleibt erhalten)")};
     QTest::addRow("tiefe Gruppen")
@@ -67,8 +65,8 @@ void TestRtfVerluste::namen_data()
     QTest::addRow("Abstände") << Losses(Loss::LetterSpacing) << QStringList{QStringLiteral("Zeichen- und Wortabstände")};
     QTest::addRow("Bilder") << Losses(Loss::ImagesWithoutData) << QStringList{QStringLiteral("Bilder ohne Bilddaten")};
     // Several at once: in the order of the kinds, whatever order they were found in.
-    QTest::addRow("mehrere") << (Loss::Overline | Loss::StyleSheet | Loss::Columns)
-                             << QStringList{QStringLiteral("Formatvorlagen (die Formatierung selbst bleibt erhalten)"),
+    QTest::addRow("mehrere") << (Loss::Overline | Loss::EmbeddedObjects | Loss::Columns)
+                             << QStringList{QStringLiteral("Eingebettete Objekte (nur ihr Bild bleibt erhalten)"),
                                             QStringLiteral("Mehrspaltiger Satz"), QStringLiteral("Überstreichungen")};
 }
 

@@ -1321,6 +1321,20 @@ void Reader::listItem(const ParaProps &p)
         list->add(cursor.block());
     else
         list = cursor.createList(format);
+    // The bullet or number is drawn in the paragraph's own character format,
+    // which a paragraph with text otherwise has from the paragraph before it
+    // (the first one from the document's default). It takes the face and size
+    // of the item's first run, as the number text written for it does.
+    const QTextBlock item = cursor.block();
+    if (item.begin() != item.end()) {
+        const QTextCharFormat first = item.begin().fragment().charFormat();
+        QTextCharFormat marker;
+        if (first.hasProperty(QTextFormat::FontFamilies))
+            marker.setFontFamilies(first.fontFamilies().toStringList());
+        if (first.hasProperty(QTextFormat::FontPointSize))
+            marker.setFontPointSize(first.fontPointSize());
+        cursor.mergeBlockCharFormat(marker);
+    }
     // The levels below start counting again after an item of this level.
     for (auto it = m_lists.upper_bound(std::pair(ls, level)); it != m_lists.end() && it->first.first == ls;)
         it = m_lists.erase(it);

@@ -636,6 +636,23 @@ void TestRtfReader::showsWhatTheFileGives_data()
                const QByteArray layout = doc.rootFrame()->frameFormat().property(rtf::PageLayout).toByteArray();
                return layout.contains("\\ftnrstpg") && layout.contains("\\aftnnrlc") ? QString() : QString::fromLatin1(layout);
            });
+    QTest::addRow("bullets in the size of their item's text, the first one too")
+        << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}}{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}{\levelnumbers;}}\listid1}})"
+                      R"({\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1}})"
+                      R"(\pard\ls1\ilvl0\f0\fs36 {\listtext\'95\tab}eins\par\pard\ls1\ilvl0 zwei\par})")
+        << Check([](QTextDocument &doc) -> QString {
+               for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+                   if (!b.textList() || b.begin() == b.end())
+                       continue;
+                   const QTextCharFormat marker = b.charFormat();
+                   if (marker.fontPointSize() != 18 || !marker.fontFamilies().toStringList().contains(QStringLiteral("Arial")))
+                       return QStringLiteral("%1: Zeichen in %2 pt %3")
+                           .arg(b.text())
+                           .arg(marker.fontPointSize())
+                           .arg(marker.fontFamilies().toStringList().join(u','));
+               }
+               return {};
+           });
     QTest::addRow("styles of paragraphs and runs kept with the style sheet")
         << QByteArray(R"({\rtf1{\stylesheet{\s0 Normal;}{\s1\qc\sb240\b\fs32 heading 1;}{\*\cs5\i Betont;}})"
                       R"(\pard\plain\s1\qc\sb240\fs32 Kopf\par\pard\plain Text {\cs5\i schr\'e4g}\par})")

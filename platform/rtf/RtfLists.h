@@ -15,6 +15,13 @@
 
 namespace rtf {
 
+// Whether a list's items are bullets (of any look) rather than numbers.
+inline bool isBulletStyle(QTextListFormat::Style style)
+{
+    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+        || style == QTextListFormat::ListSquare;
+}
+
 class ParagraphNumbering
 {
 public:

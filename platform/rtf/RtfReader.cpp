@@ -43,12 +43,6 @@ constexpr std::size_t maxOwnNumberings = 4096;
 // Items of one bullet list before the items after go on in a new list.
 constexpr int maxBulletItems = 64;
 
-bool isBullet(QTextListFormat::Style style)
-{
-    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-        || style == QTextListFormat::ListSquare;
-}
-
 // The dispatcher: reads the tokens, keeps the group state, and hands each
 // destination's content to the unit that reads it (font, colour and style
 // tables, fields, pictures, paragraph numbering, tables). Text of the body
@@ -1315,7 +1309,7 @@ void Reader::listItem(const ParaProps &p)
     // list of thousands of items took time that grows with their square.
     // Bullets look the same in a list of their own: a bullet list goes on
     // in a new one every so many items.
-    if (list && list->count() >= maxBulletItems && isBullet(format.style()))
+    if (list && list->count() >= maxBulletItems && isBulletStyle(format.style()))
         list = nullptr;
     if (list)
         list->add(cursor.block());

@@ -2,6 +2,7 @@
 
 #include "RtfBorders.h"
 #include "RtfKept.h"
+#include "RtfLists.h"
 
 #include <QBuffer>
 #include <algorithm>
@@ -770,11 +771,6 @@ void Writer::collectLists()
 
 namespace {
 
-bool isBullet(QTextListFormat::Style s)
-{
-    return s == QTextListFormat::ListDisc || s == QTextListFormat::ListCircle || s == QTextListFormat::ListSquare;
-}
-
 char16_t bulletOf(QTextListFormat::Style s)
 {
     switch (s) {
@@ -832,7 +828,7 @@ void Writer::listTables(Out &head)
             head.word("leveltext");
             if (style == QTextListFormat::ListStyleUndefined) {
                 head.hexByte(0);
-            } else if (isBullet(style)) {
+            } else if (rtf::isBulletStyle(style)) {
                 head.hexByte(1);
                 head.setEncoding(Out::Encoding::UnicodeBeyondAscii);
                 head.character(bulletOf(style));
@@ -851,7 +847,7 @@ void Writer::listTables(Out &head)
             head.close();
             head.open();
             head.word("levelnumbers");
-            if (!isBullet(style) && style != QTextListFormat::ListStyleUndefined)
+            if (!rtf::isBulletStyle(style) && style != QTextListFormat::ListStyleUndefined)
                 head.hexByte(qBound(1, int(f.numberPrefix().size() + 1), 255));
             head.raw(";");
             head.close();
@@ -902,7 +898,7 @@ void Writer::listMarker(const QTextBlock &b, QTextList *list)
     m_run.reset();
     applyRun(marker);
     const QString number = list->itemText(b);
-    m_out.text(isBullet(list->format().style()) || number.isEmpty() ? QString(QChar(bulletOf(list->format().style())))
+    m_out.text(rtf::isBulletStyle(list->format().style()) || number.isEmpty() ? QString(QChar(bulletOf(list->format().style())))
                                                                      : number);
     m_out.word("tab");
     m_out.close();

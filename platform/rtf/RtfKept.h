@@ -83,7 +83,11 @@ enum KeptProperty : int {
     // begins, from the margin (\trleft, int twips; Word's tables usually
     // begin a little left of it, so that the cells' text lines up with the
     // text outside).
-    RowLeft
+    RowLeft,
+    // Character format of U+FFFC at the end of a section's last paragraph:
+    // the next section's own words and header and footer groups as the file
+    // gives them after its \sect, written back after a \sect there.
+    SectionBreak
 };
 
 // Object type of the invisible U+FFFC that carries a kept group.

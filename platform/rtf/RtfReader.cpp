@@ -7,6 +7,7 @@
 #include "RtfFontTable.h"
 #include "RtfFormatState.h"
 #include "RtfKept.h"
+#include "RtfSections.h"
 #include "RtfListTable.h"
 #include "RtfLists.h"
 #include "RtfPictures.h"
@@ -168,6 +169,7 @@ private:
     std::map<std::pair<int, int>, QPointer<QTextList>> m_lists; // by \ls and \ilvl
 
     QByteArray m_docGroups;
+    SectionKeeper m_sections;
     QByteArray m_styleSheet;
     QByteArray m_pageLayout;
     QSet<QByteArray> m_layoutWords;
@@ -271,6 +273,7 @@ RtfReadResult Reader::run()
     m_out.flush();
     if (m_tables.active())
         m_tables.close();
+    m_sections.finish();
     // A section break just before the end starts no page of its own.
     if (m_breakFromSection && cursor.block().length() == 1)
         m_pageBreakBefore = false;
@@ -469,7 +472,10 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
         if (kind == DestKind::KeepInline && !body)
             return;
         const QByteArray raw = m_bytes.mid(qsizetype(start), qsizetype(end - start));
-        if (kind == DestKind::KeepDocument) {
+        if (kind == DestKind::KeepDocument && body && m_sections.inLaterSection()
+            && SectionKeeper::isHeaderOrFooter(raw)) {
+            m_sections.group(raw); // the later section's own
+        } else if (kind == DestKind::KeepDocument) {
             m_docGroups += raw;
             m_docGroups += "\r\n";
             if (raw.left(64).contains("\\listtable") || raw.left(64).contains("\\listoverridetable"))
@@ -589,6 +595,8 @@ void Reader::word(const RtfTokenizer::Token &t)
             beginDestination(info, fresh);
         return;
     }
+    if (m_sections.inLaterSection() && grp.dest == DestKind::None && SectionKeeper::isSectionWord(t.text))
+        m_sections.word(t.text, t.hasParam, t.param);
     if (info.id == Cw::Unknown) {
         if (grp.ignorable && m_stack.size() > 1)
             skipGroup(); // {\*\unknown ...}: neither shown nor kept
@@ -709,11 +717,19 @@ bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
     case Cw::Sect:
         // A new section starts on a new page unless it says otherwise
         // (\sbknone, \sbkcol after the \sect): what a reader sees of it
-        // is kept as a page break; the section itself is lost.
+        // is shown as a page break. The break and what the file says of the
+        // section are kept to be written back; a break the body text does
+        // not end a paragraph with (in a table, in hidden text) is lost.
         flushBytes();
         if (grp.dest != DestKind::None)
             return true;
-        m_losses |= Loss::SectionBreaks;
+        if (!grp.c.hidden && tableDepth() == 0 && m_paragraphs < maxParagraphs) {
+            prepareContent(true);
+            m_out.flush();
+            m_sections.breakAt(m_out.cursor(), m_out.charFormat(grp.c));
+        } else {
+            m_losses |= Loss::SectionBreaks;
+        }
         paragraphBreak();
         if (!grp.c.hidden) {
             m_pageBreakBefore = true;
@@ -764,6 +780,8 @@ bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
         m_cellQuestions = cellQuestions;
         return true;
     case Cw::PageLayout: {
+        if (m_sections.inLaterSection())
+            return true; // a later section's own, kept with its break
         const QByteArray name(t.text.data(), qsizetype(t.text.size()));
         if (!m_layoutWords.contains(name)) {
             m_layoutWords.insert(name);

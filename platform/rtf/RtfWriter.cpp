@@ -1,6 +1,7 @@
 #include "RtfWriter.h"
 
 #include "RtfBorders.h"
+#include "RtfCodePages.h"
 #include "RtfKept.h"
 #include "RtfLists.h"
 
@@ -111,10 +112,17 @@ public:
     }
     // How characters are written: \'hh stands for a byte of code page 1252,
     // which is right only for fonts read in that code page. Text in fonts of
-    // other code pages goes out as \uN? beyond ASCII; text in symbol fonts,
-    // whose every byte a reader maps to a symbol, goes out as \uN? entirely.
-    enum class Encoding { Cp1252, UnicodeBeyondAscii, UnicodeOnly };
-    void setEncoding(Encoding e) { m_encoding = e; }
+    // other code pages goes out as \uN? beyond ASCII. Text in symbol fonts,
+    // whose every byte a reader maps to a symbol, goes out as the byte of
+    // the font's own encoding where the font has the character (as word
+    // processors write it, so that every reader finds the same glyph), and
+    // as \uN? where it has not.
+    enum class Encoding { Cp1252, UnicodeBeyondAscii, FontBytes };
+    void setEncoding(Encoding e, const QHash<char16_t, unsigned char> *fontBytes = nullptr)
+    {
+        m_encoding = e;
+        m_fontBytes = fontBytes;
+    }
     void text(const QString &s)
     {
         for (const QChar qc : s)
@@ -143,8 +151,15 @@ public:
             symbol(QByteArray(buf, 4));
             return;
         }
-        if ((m_encoding == Encoding::UnicodeOnly && ch != u' ' && ch != u';')
-            || (m_encoding == Encoding::UnicodeBeyondAscii && ch >= 0x80)) {
+        if (m_encoding == Encoding::FontBytes) {
+            const auto it = m_fontBytes ? m_fontBytes->constFind(ch) : QHash<char16_t, unsigned char>::const_iterator();
+            if (m_fontBytes && it != m_fontBytes->cend())
+                fontByte(*it);
+            else
+                unicode(ch);
+            return;
+        }
+        if (m_encoding == Encoding::UnicodeBeyondAscii && ch >= 0x80) {
             word("u", int(qint16(ch)));
             m_data += '?';
             ++m_line;
@@ -152,25 +167,15 @@ public:
             return;
         }
         if (ch < 0x80) {
-            breakIfLong(1);
-            if (m_needSpace && (ch == u' ' || isAlnum(ch) || ch == u'-'))
-                m_data += ' ', ++m_line;
-            m_needSpace = false;
-            m_data += char(ch);
-            ++m_line;
+            plain(char(ch));
             return;
         }
         const int b = cp1252Byte(ch);
         if (b >= 0) {
-            static const char hex[] = "0123456789abcdef";
-            char buf[4] = {'\\', '\'', hex[b >> 4], hex[b & 15]};
-            symbol(QByteArray(buf, 4));
+            hexByte(b);
             return;
         }
-        word("u", int(qint16(ch)));
-        m_data += '?';
-        ++m_line;
-        m_needSpace = false;
+        unicode(ch);
     }
     void newline()
     {
@@ -203,6 +208,30 @@ public:
     QByteArray &data() { return m_data; }
 
 private:
+    void plain(char ch)
+    {
+        breakIfLong(1);
+        if (m_needSpace && (ch == ' ' || isAlnum(char16_t(ch)) || ch == '-'))
+            m_data += ' ', ++m_line;
+        m_needSpace = false;
+        m_data += ch;
+        ++m_line;
+    }
+    void unicode(char16_t ch)
+    {
+        word("u", int(qint16(ch)));
+        m_data += '?';
+        ++m_line;
+        m_needSpace = false;
+    }
+    // A byte of a symbol font: printable ASCII as itself, the rest as \'hh.
+    void fontByte(unsigned char b)
+    {
+        if (b >= 0x20 && b < 0x80 && b != '\\' && b != '{' && b != '}')
+            plain(char(b));
+        else
+            hexByte(b);
+    }
     static bool isAlnum(char16_t ch)
     {
         return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
@@ -224,6 +253,7 @@ private:
     qsizetype m_line = 0;
     bool m_needSpace = false;
     Encoding m_encoding = Encoding::Cp1252;
+    const QHash<char16_t, unsigned char> *m_fontBytes = nullptr;
 };
 
 QByteArray withoutGroups(const QByteArray &groups, const QList<QByteArray> &names);
@@ -265,7 +295,8 @@ private:
     void collectLists();
     void listTables(Out &head);
     void fragment(const QTextFragment &fragment);
-    void applyRun(const QTextCharFormat &f);
+    // The run's format; font, where given, is the font number to write.
+    void applyRun(const QTextCharFormat &f, int font = -1);
     void keptObject(const QTextCharFormat &f);
     void image(const QTextImageFormat &f);
     void openLink(const QTextCharFormat &f);
@@ -273,6 +304,7 @@ private:
     bool fieldGoesOn(const QTextBlock &b) const;
     QVariant linkKey(const QTextCharFormat &f) const;
     int fontNumber(const QString &family, int preferred = -1);
+    const QHash<char16_t, unsigned char> &symbolBytes(int codePage);
     int colourNumber(const QColor &c);
 
     const QTextDocument &m_doc;
@@ -285,7 +317,11 @@ private:
         QString name;
     };
     QList<Font> m_fonts;
-    QSet<int> m_symbolFonts;  // fonts whose bytes readers map to symbols
+    // Fonts whose bytes readers map to symbols, with the characters of
+    // their encoding (the byte of each character the font has).
+    QHash<int, const QHash<char16_t, unsigned char> *> m_symbolFonts;
+    std::map<int, QHash<char16_t, unsigned char>> m_symbolBytes; // per code page
+    CodePages m_codePages;
     QSet<int> m_otherCodePageFonts; // fonts read in a code page other than 1252
     QHash<QString, int> m_fontByName;
     QHash<int, QString> m_fontNameByNumber;
@@ -307,6 +343,7 @@ private:
     std::optional<RunFormat> m_runBeforeLink;
     QVariant m_link;                    // open field: href or field number
     bool m_fieldSpans = false;          // ... whose result goes on from the paragraph before
+    std::optional<QByteArray> m_sectionHead; // the paragraph being written ends a section
 };
 
 QByteArray Writer::run()
@@ -319,9 +356,11 @@ QByteArray Writer::run()
             continue;
         const int number = parts[0].toInt();
         m_fonts << Font{number, parts[1].toInt(), parts[2]};
-        if (parts[1].toInt() == 2 || parts[2].compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0
-            || parts[2].startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive))
-            m_symbolFonts.insert(number);
+        int codePage = codePageForFontName(parts[2]);
+        if (!codePage)
+            codePage = codePageForCharset(parts[1].toInt());
+        if (isSymbolCodePage(codePage))
+            m_symbolFonts.insert(number, &symbolBytes(codePage));
         else if (const int charset = parts[1].toInt(); charset >= 1)
             // Charset 1 (the reader's default) names no code page either:
             // readers take its bytes each in a code page of their own.
@@ -648,10 +687,18 @@ void Writer::block(const QTextBlock &b, bool last)
         m_run->vertical = 0;
     }
     const bool inTable = m_depth > 0;
-    if (inTable && last)
+    if (inTable && last) {
         m_out.word(m_depth > 1 ? "nestcell" : "cell");
-    else if (!last || inTable || b.next().isValid())
+    } else if (m_sectionHead && !inTable) {
+        // The paragraph ends its section: the next one's words and its
+        // headers and footers follow the break, as the file had them.
+        m_out.word("sect");
+        m_out.raw(*m_sectionHead);
+        m_out.newline();
+    } else if (!last || inTable || b.next().isValid()) {
         m_out.word("par");
+    }
+    m_sectionHead.reset();
     if (!goesOn)
         closeLink();
     m_fieldSpans = goesOn;
@@ -994,23 +1041,67 @@ void Writer::fragment(const QTextFragment &fr)
         return;
     }
     openLink(f);
-    applyRun(f);
     if (f.hasProperty(AutoNumber)) {
+        applyRun(f);
         m_out.raw(f.property(AutoNumber).toByteArray());
         return;
     }
+    // Text read from a symbol font is shown in the document's font as the
+    // characters it stands for; what the font has goes back into it.
+    const int key = f.hasProperty(FormatKey) ? f.intProperty(FormatKey) : -1;
+    if (const auto *bytes = m_symbolFonts.value(key); bytes && f.fontFamilies().toStringList().isEmpty()) {
+        // Tabs and other control characters go out as words of their own,
+        // in either font.
+        auto has = [bytes](QChar ch) { return ch.unicode() < 0x20 || bytes->contains(ch.unicode()); };
+        qsizetype start = 0;
+        while (start < text.size()) {
+            const bool inFont = has(text.at(start));
+            qsizetype end = start + 1;
+            while (end < text.size() && has(text.at(end)) == inFont)
+                ++end;
+            applyRun(f, inFont ? key : -1);
+            if (inFont)
+                m_out.setEncoding(Out::Encoding::FontBytes, bytes);
+            m_out.text(text.mid(start, end - start));
+            m_out.setEncoding(Out::Encoding::Cp1252);
+            start = end;
+        }
+        return;
+    }
+    applyRun(f);
     const int font = m_run ? m_run->font : -1;
-    m_out.setEncoding(m_symbolFonts.contains(font) ? Out::Encoding::UnicodeOnly
-                      : m_otherCodePageFonts.contains(font) ? Out::Encoding::UnicodeBeyondAscii
-                                                            : Out::Encoding::Cp1252);
+    if (const auto *bytes = m_symbolFonts.value(font))
+        m_out.setEncoding(Out::Encoding::FontBytes, bytes);
+    else
+        m_out.setEncoding(m_otherCodePageFonts.contains(font) ? Out::Encoding::UnicodeBeyondAscii
+                                                              : Out::Encoding::Cp1252);
     m_out.text(text);
     m_out.setEncoding(Out::Encoding::Cp1252);
+}
+
+// The byte of each character a symbol font's encoding has, the lowest
+// where two bytes show the same character; control bytes are no text.
+const QHash<char16_t, unsigned char> &Writer::symbolBytes(int codePage)
+{
+    auto it = m_symbolBytes.find(codePage);
+    if (it != m_symbolBytes.end())
+        return it->second;
+    QHash<char16_t, unsigned char> bytes;
+    const std::array<char16_t, 256> &table = m_codePages.singleByteTable(codePage);
+    for (int b = 0x20; b < 256; ++b)
+        if (!bytes.contains(table[b]))
+            bytes.insert(table[b], static_cast<unsigned char>(b));
+    return m_symbolBytes.emplace(codePage, std::move(bytes)).first->second;
 }
 
 void Writer::keptObject(const QTextCharFormat &f)
 {
     if (f.hasProperty(InlineGroup)) {
         m_out.raw(f.property(InlineGroup).toByteArray());
+        return;
+    }
+    if (f.hasProperty(SectionBreak)) {
+        m_sectionHead = f.property(SectionBreak).toByteArray(); // written where the paragraph ends
         return;
     }
     if (f.hasProperty(HiddenText)) {
@@ -1065,14 +1156,15 @@ void Writer::image(const QTextImageFormat &f)
     m_out.close();
 }
 
-void Writer::applyRun(const QTextCharFormat &f)
+void Writer::applyRun(const QTextCharFormat &f, int font)
 {
     RunFormat r;
     const QStringList families = f.fontFamilies().toStringList();
     // A run read from the file knows its font's number: fonts of the same
     // name may differ in their code page, so the number is kept.
-    r.font = fontNumber(families.isEmpty() ? m_doc.defaultFont().family() : families.first(),
-                        f.hasProperty(FormatKey) ? f.intProperty(FormatKey) : -1);
+    r.font = font >= 0 ? font
+                       : fontNumber(families.isEmpty() ? m_doc.defaultFont().family() : families.first(),
+                                    f.hasProperty(FormatKey) ? f.intProperty(FormatKey) : -1);
     const double pt = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
                                                                  : m_doc.defaultFont().pointSizeF();
     r.size = pt > 0 ? int(std::lround(pt * 2)) : 24;

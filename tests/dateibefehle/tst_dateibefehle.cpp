@@ -310,8 +310,9 @@ void TestDateibefehle::formatierungGehtNurNachFrageVerloren()
 
 void TestDateibefehle::rtfVerlusteWerdenVorDemUeberschreibenGenannt()
 {
-    // A section break is read as a paragraph break: the file would lose it.
-    const QByteArray original("{\\rtf1\\ansi eins\\sect zwei\\par}");
+    // The editor neither shows nor keeps a paragraph's border: the file
+    // would lose it.
+    const QByteArray original("{\\rtf1\\ansi\\pard\\brdrb\\brdrs eins\\par zwei\\par}");
     schreib(pfad("umbruch.rtf"), original);
     Testfenster f({pfad("umbruch.rtf")});
     f->Editor()->replaceSelection("+");

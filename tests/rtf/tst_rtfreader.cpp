@@ -630,7 +630,8 @@ void TestRtfReader::showsWhatTheFileGives_data()
                for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
                    seen << b.text() + ((b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
                                            ? QStringLiteral("/Seite") : QString());
-               if (seen.join(u' ') != QStringLiteral("a b/Seite c  d "))
+               // Each section's last paragraph ends in the mark that keeps the break.
+               if (seen.join(u' ') != QStringLiteral("a\uFFFC b\uFFFC/Seite c \uFFFC d\uFFFC "))
                    return seen.join(u' ');
                // How footnotes are numbered goes with the page layout.
                const QByteArray layout = doc.rootFrame()->frameFormat().property(rtf::PageLayout).toByteArray();
@@ -1239,7 +1240,11 @@ void TestRtfReader::droppedIsReported()
     QCOMPARE(r.losses, rtf::Loss::ParagraphBorders | rtf::Loss::EmbeddedObjects);
     textOf(R"({\rtf1{\info{\title T}}\b x})", &r);
     QVERIFY(!r.losses);
+    // A section break is kept with what the file says of the section; one
+    // inside a table cell is not.
     textOf(R"({\rtf1 a\sect\sectd b})", &r);
+    QVERIFY(!r.losses);
+    textOf(R"({\rtf1\trowd\cellx1000\pard\intbl a\sect b\cell\row})", &r);
     QCOMPARE(r.losses, rtf::Losses(rtf::Loss::SectionBreaks));
     textOf("{\\rtf1 " + QByteArray(5000, '{') + "tief" + QByteArray(5000, '}') + "}", &r);
     QCOMPARE(r.losses, rtf::Losses(rtf::Loss::DeepGroups));

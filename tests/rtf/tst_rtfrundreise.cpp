@@ -45,11 +45,23 @@ constexpr int losingFilesAtMost = 0;
 // the others that differ, but not counted as losing text.
 const QHash<QString, const char *> &originalsLibreOfficeMisreads()
 {
+    // {\rtf1\ansi\pard\plain\b0\ab\rtlch\ltrch\loch text\par}: Latin text
+    // in a left-to-right run takes \b0; \ab is the bold of the associated
+    // (right-to-left, East Asian) text.
+    static const char *const associatedBoldTakenAsBold =
+        "LibreOffice makes \\ltrch\\loch text bold by \\ab after \\b0 (\\ab is the bold of right-to-left and "
+        "East Asian text; it does so unless a \\hich comes before it)";
     static const QHash<QString, const char *> misread = {
         {QStringLiteral("rtfparserkit/parser/standard/data/testJapaneseUtf8Encoding.rtf"),
          "LibreOffice shows the UTF-8 bytes of a font with \\cpg65001 as cp1252"},
         {QStringLiteral("tika/testRTFTableCellSeparation2.rtf"),
          "LibreOffice joins the text of two \\cell outside any table row without a blank"},
+        {QStringLiteral("node-unrtf/test-rtf-complex.rtf"),
+         associatedBoldTakenAsBold},
+        {QStringLiteral("rtf-parser-rs/file-sample_100kB.rtf"),
+         associatedBoldTakenAsBold},
+        {QStringLiteral("rtf-parser-rs/file-sample_500kB.rtf"),
+         associatedBoldTakenAsBold},
     };
     return misread;
 }

@@ -470,6 +470,33 @@ void TestRtfWriter::writesWhatOtherReadersKeep_data()
         // A font of charset 1 names no code page: readers could take its
         // bytes in any, so its text beyond ASCII goes out as \uN.
         << QByteArrayList{"\\f0\\fs24 Stra\\u223?e", "\\f1\\fs24 Strau\\'df"} << QByteArrayList{};
+    QTest::addRow("symbol font text goes back as the font's own bytes")
+        << Build([](QTextDocument &doc) {
+               readRtf(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1 Symbol;}{\f2\fcharset2 Wingdings;}{\f3\fcharset2 Marlett;}})"
+                       R"(\pard\f0 x{\f1 \'b7\tab a\'e5}{\f2 \'fc}{\f3 \'62}\par})",
+                       doc);
+           })
+        // The Symbol font's bullet and sum sign, Wingdings' check mark and
+        // a byte of a symbol font of unknown encoding: each its byte again.
+        << QByteArrayList{R"(\f1\fs24\'b7\tab a\'e5)", R"(\f2\fs24\'fc)", R"(\f3\fs24 b)"}
+        << QByteArrayList{"\\u8226", "\\u945", "\\u10003", "\\u61538"};
+    QTest::addRow("text typed into symbol text is not taken as the font's bytes")
+        << Build([](QTextDocument &doc) {
+               readRtf(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1 Symbol;}}\pard\f0 x{\f1 \'b7\'b7}\par})", doc);
+               QTextCursor c(&doc);
+               c.setPosition(3);
+               c.insertText(QStringLiteral("Zz\u2022"));
+           })
+        << QByteArrayList{R"(\f1\fs24\'b7)", "Zz", R"(\'b7\'b7)"} << QByteArrayList{"\\u90?", R"(\f1\fs24 Zz)"};
+    QTest::addRow("a later section keeps its break, its words and its own header")
+        << Build([](QTextDocument &doc) {
+               readRtf(R"({\rtf1\ansi{\header Kopf eins\par}\pard eins\par\pard zwei{\b\sect}\sectd\sbknone\linex0)"
+                       R"(\pgwsxn11900\titlepg{\headerf Kopf zwei\par}{\info{\title T}}\pard drei\par})",
+                       doc);
+           })
+        << QByteArrayList{"{\\header Kopf eins\\par}", "zwei\\sect\\sectd\\sbknone\\linex0\\pgwsxn11900\\titlepg",
+                          "\\titlepg\r\n{\\headerf Kopf zwei\\par}", "{\\info{\\title T}}"}
+        << QByteArrayList{"\\pgwsxn11900\\titlepg{\\info", "\\pagebb"};
     QTest::addRow("tab leaders and page breaks")
         << Build([](QTextDocument &doc) {
                QTextCursor c(&doc);

@@ -87,7 +87,11 @@ enum KeptProperty : int {
     // Character format of U+FFFC at the end of a section's last paragraph:
     // the next section's own words and header and footer groups as the file
     // gives them after its \sect, written back after a \sect there.
-    SectionBreak
+    SectionBreak,
+    // Character format of the character a SYMBOL field stored without its
+    // result shows (QString, the character): the field is written back with
+    // its result empty, as the file had it, since readers work it out.
+    ComputedFieldResult
 };
 
 // Object type of the invisible U+FFFC that carries a kept group.

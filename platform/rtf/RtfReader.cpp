@@ -402,6 +402,11 @@ void Reader::finishField(const Group &closed)
         appendString(symbol);
         m_out.flushPending();
         g().c = saved;
+        QTextCursor shown = m_out.cursor();
+        shown.setPosition(shown.position() - int(symbol.size()), QTextCursor::KeepAnchor);
+        QTextCharFormat computed;
+        computed.setProperty(ComputedFieldResult, symbol);
+        shown.mergeCharFormat(computed);
     } else if (!f.hasResult && !f.instRaw.isEmpty()) {
         // A field without visible result: keep its instruction in place.
         QTextCharFormat fmt = m_out.charFormat(g().c);

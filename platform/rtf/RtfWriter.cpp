@@ -295,6 +295,7 @@ private:
     void collectLists();
     void listTables(Out &head);
     void fragment(const QTextFragment &fragment);
+    void runText(const QTextCharFormat &f, const QString &text);
     // The run's format; font, where given, is the font number to write.
     void applyRun(const QTextCharFormat &f, int font = -1);
     void keptObject(const QTextCharFormat &f);
@@ -1040,6 +1041,34 @@ void Writer::fragment(const QTextFragment &fr)
                 keptObject(f);
         return;
     }
+    const QString computed = f.property(ComputedFieldResult).toString();
+    if (!computed.isEmpty() && text.startsWith(computed) && f.hasProperty(FieldInstruction)) {
+        // A character a field works out (SYMBOL): the field goes back with
+        // its result empty, as the file had it; readers show the character
+        // themselves. Text typed behind it in its format is text of its own.
+        closeLink();
+        applyRun(f);
+        m_out.open();
+        m_out.word("field");
+        m_out.raw(f.property(FieldInstruction).toByteArray());
+        m_out.open();
+        m_out.word("fldrslt");
+        m_out.close();
+        m_out.close();
+        if (text.size() > computed.size()) {
+            QTextCharFormat rest = f;
+            for (int p : {int(FieldInstruction), int(FieldNumber), int(ComputedFieldResult)})
+                rest.clearProperty(p);
+            runText(rest, text.mid(computed.size()));
+        }
+        return;
+    }
+    runText(f, text);
+}
+
+// Text of a run in its format, in a field or link where it has one.
+void Writer::runText(const QTextCharFormat &f, const QString &text)
+{
     openLink(f);
     if (f.hasProperty(AutoNumber)) {
         applyRun(f);

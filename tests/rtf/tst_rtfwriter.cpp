@@ -488,6 +488,21 @@ void TestRtfWriter::writesWhatOtherReadersKeep_data()
                c.insertText(QStringLiteral("Zz\u2022"));
            })
         << QByteArrayList{R"(\f1\fs24\'b7)", "Zz", R"(\'b7\'b7)"} << QByteArrayList{"\\u90?", R"(\f1\fs24 Zz)"};
+    QTest::addRow("a symbol field stored without its result goes back so")
+        << Build([](QTextDocument &doc) {
+               readRtf(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f3\fcharset2 Symbol;}})"
+                       R"(\pard A{\field{\*\fldinst SYMBOL 174 \\f "Symbol" \\s 12}{\fldrslt\f3\fs24}}B\par})",
+                       doc);
+           })
+        << QByteArrayList{R"({\field{\*\fldinst SYMBOL 174 \\f "Symbol" \\s 12}{\fldrslt}})"} << QByteArrayList{"\\u8594"};
+    QTest::addRow("text typed behind a symbol field's character is kept")
+        << Build([](QTextDocument &doc) {
+               readRtf(R"({\rtf1\ansi\pard A{\field{\*\fldinst SYMBOL 97 \\f "Symbol"}{\fldrslt }}B\par})", doc);
+               QTextCursor c(&doc);
+               c.setPosition(2);
+               c.insertText(QStringLiteral("neu"));
+           })
+        << QByteArrayList{R"(SYMBOL 97 \\f "Symbol"}{\fldrslt}})", "neu"} << QByteArrayList{};
     QTest::addRow("a later section keeps its break, its words and its own header")
         << Build([](QTextDocument &doc) {
                readRtf(R"({\rtf1\ansi{\header Kopf eins\par}\pard eins\par\pard zwei{\b\sect}\sectd\sbknone\linex0)"

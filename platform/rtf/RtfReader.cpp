@@ -398,25 +398,32 @@ void Reader::finishField(const Group &closed)
     m_out.flushPending(); // marks the field as having a result
     Field &f = m_fields[closed.field];
     QString shown;
+    bool symbol = false;
     if (!f.hasResult) {
         shown = Fields::symbolResult(f.instText, m_codePages);
+        symbol = !shown.isEmpty();
         if (shown.isEmpty())
             shown = Fields::macroButtonText(f);
     }
     if (!shown.isEmpty() && !f.instRaw.isEmpty()) {
         // A field whose instruction holds what it shows, stored without
         // its result: show that, as word processors do; it is written
-        // back as the field with the shown text as its result.
+        // back as the field with the shown text as its result (a SYMBOL
+        // field's with its result empty, below).
         const CharProps saved = g().c;
         g().c.field = closed.field;
         appendString(shown);
         m_out.flushPending();
         g().c = saved;
-        QTextCursor shown = m_out.cursor();
-        shown.setPosition(shown.position() - int(symbol.size()), QTextCursor::KeepAnchor);
-        QTextCharFormat computed;
-        computed.setProperty(ComputedFieldResult, symbol);
-        shown.mergeCharFormat(computed);
+        if (symbol) {
+            // A SYMBOL field's character is worked out by every reader: the
+            // field goes back with its result empty, as the file had it.
+            QTextCursor character = m_out.cursor();
+            character.setPosition(character.position() - int(shown.size()), QTextCursor::KeepAnchor);
+            QTextCharFormat computed;
+            computed.setProperty(ComputedFieldResult, shown);
+            character.mergeCharFormat(computed);
+        }
     } else if (!f.hasResult && !f.instRaw.isEmpty()) {
         // A field without visible result: keep its instruction in place.
         QTextCharFormat fmt = m_out.charFormat(g().c);

@@ -83,7 +83,11 @@ enum KeptProperty : int {
     // begins, from the margin (\trleft, int twips; Word's tables usually
     // begin a little left of it, so that the cells' text lines up with the
     // text outside).
-    RowLeft
+    RowLeft,
+    // List format: the number the list's first item has (\levelstartat or
+    // \pnstart, int; 1 when missing). The editor counts from 1 on screen;
+    // the writer writes the start back and numbers the items' text from it.
+    ListStart
 };
 
 // Object type of the invisible U+FFFC that carries a kept group.

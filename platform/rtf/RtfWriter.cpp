@@ -739,7 +739,8 @@ void Writer::blockFormat(const QTextBlockFormat &f)
 
 // Lists: every QTextList is a level of an RTF list. Lists read from a file
 // keep their list number and level; others get a number of their own, with
-// their indent as the level.
+// their indent as the level. List number 0, which some files use but other
+// readers take for "no list", is written as a number of its own.
 void Writer::collectLists()
 {
     int next = 1;
@@ -748,6 +749,7 @@ void Writer::collectLists()
         if (QTextList *l = b.textList(); l && l->format().hasProperty(ListNumber))
             next = qMax(next, qMin(l->format().intProperty(ListNumber), 32000) + 1);
     }
+    int insteadOfZero = 0;
     for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
         mayPause();
         QTextList *l = b.textList();
@@ -757,6 +759,11 @@ void Writer::collectLists()
         ListOut out;
         if (f.hasProperty(ListNumber)) {
             out.number = qBound(1, f.intProperty(ListNumber), 32000);
+            if (f.intProperty(ListNumber) < 1) {
+                if (insteadOfZero == 0)
+                    insteadOfZero = next < 32000 ? next++ : next;
+                out.number = insteadOfZero;
+            }
             out.level = qBound(0, f.intProperty(ListLevel), 8);
         } else {
             out.number = next < 32000 ? next++ : next;
@@ -778,6 +785,19 @@ char16_t bulletOf(QTextListFormat::Style s)
     case QTextListFormat::ListSquare: return 0x25AA;
     default: return 0x2022;
     }
+}
+
+// The number of a list's first item (the editor counts from 1).
+int startOf(const QTextListFormat &f)
+{
+    return f.hasProperty(ListStart) ? f.intProperty(ListStart) : 1;
+}
+
+// The text after a list's numbers; "." when the list has none of its own,
+// as the editor shows them.
+QString suffixOf(const QTextListFormat &f)
+{
+    return f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
 }
 
 // The \levelnfc number of a list style.
@@ -823,7 +843,7 @@ void Writer::listTables(Out &head)
             head.word("leveljc", 0);
             head.word("leveljcn", 0);
             head.word("levelfollow", 0);
-            head.word("levelstartat", 1);
+            head.word("levelstartat", levels[level] ? startOf(f) : 1);
             head.open();
             head.word("leveltext");
             if (style == QTextListFormat::ListStyleUndefined) {
@@ -833,9 +853,7 @@ void Writer::listTables(Out &head)
                 head.setEncoding(Out::Encoding::UnicodeBeyondAscii);
                 head.character(bulletOf(style));
             } else {
-                const QString prefix = f.numberPrefix(), suffix = f.hasProperty(QTextFormat::ListNumberSuffix)
-                                                                    ? f.numberSuffix()
-                                                                    : QStringLiteral(".");
+                const QString prefix = f.numberPrefix(), suffix = suffixOf(f);
                 head.hexByte(qBound(1, int(prefix.size() + 1 + suffix.size()), 255));
                 head.setEncoding(Out::Encoding::UnicodeBeyondAscii);
                 head.text(prefix);
@@ -897,9 +915,12 @@ void Writer::listMarker(const QTextBlock &b, QTextList *list)
         marker = b.begin().fragment().charFormat();
     m_run.reset();
     applyRun(marker);
-    const QString number = list->itemText(b);
-    m_out.text(rtf::isBulletStyle(list->format().style()) || number.isEmpty() ? QString(QChar(bulletOf(list->format().style())))
-                                                                     : number);
+    const QTextListFormat f = list->format();
+    // The number counts from the list's first number, which the editor
+    // does not show.
+    const QString number = rtf::listNumberText(f.style(), startOf(f) + list->itemNumber(b));
+    m_out.text(rtf::isBulletStyle(f.style()) || number.isEmpty() ? QString(QChar(bulletOf(f.style())))
+                                                                 : f.numberPrefix() + number + suffixOf(f));
     m_out.word("tab");
     m_out.close();
     m_run = saved;

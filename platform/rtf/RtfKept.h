@@ -87,7 +87,12 @@ enum KeptProperty : int {
     // List format: the number the list's first item has (\levelstartat or
     // \pnstart, int; 1 when missing). The editor counts from 1 on screen;
     // the writer writes the start back and numbers the items' text from it.
-    ListStart
+    ListStart,
+    // List format: the text before a level's own number as the file gives
+    // it, with U+0000..U+0008 where the numbers of the levels above stand
+    // (QString; "\u0000." for "2.1."). The list shows them as they are at
+    // its first item; the writer writes them as numbers.
+    ListPrefixPattern
 };
 
 // Object type of the invisible U+FFFC that carries a kept group.

@@ -246,6 +246,7 @@ QTextListFormat ListTable::format(int ls, int level, const std::function<int(int
         QString prefix;
         for (const QChar ch : before) {
             if (ch.unicode() < 9) {
+                f.setProperty(ListPrefixPattern, before);
                 const int n = numberAt ? numberAt(ch.unicode()) : 0;
                 if (n <= 0) {
                     prefix.clear();

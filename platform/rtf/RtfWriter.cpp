@@ -27,6 +27,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <vector>
 
 using namespace rtf;
 
@@ -844,6 +845,8 @@ void Writer::listTables(Out &head)
             head.word("leveljcn", 0);
             head.word("levelfollow", 0);
             head.word("levelstartat", levels[level] ? startOf(f) : 1);
+            // Where the level text has numbers, counted from 1.
+            std::vector<int> numbersAt;
             head.open();
             head.word("leveltext");
             if (style == QTextListFormat::ListStyleUndefined) {
@@ -853,11 +856,24 @@ void Writer::listTables(Out &head)
                 head.setEncoding(Out::Encoding::UnicodeBeyondAscii);
                 head.character(bulletOf(style));
             } else {
-                const QString prefix = f.numberPrefix(), suffix = suffixOf(f);
+                // The numbers of the levels above stand in the text as
+                // numbers where the list was read with them, not as what
+                // they read at its first item.
+                const QString prefix = f.hasProperty(ListPrefixPattern) ? f.stringProperty(ListPrefixPattern)
+                                                                         : f.numberPrefix();
+                const QString suffix = suffixOf(f);
                 head.hexByte(qBound(1, int(prefix.size() + 1 + suffix.size()), 255));
                 head.setEncoding(Out::Encoding::UnicodeBeyondAscii);
-                head.text(prefix);
+                for (qsizetype i = 0; i < prefix.size(); ++i) {
+                    if (prefix[i].unicode() < 9) {
+                        head.hexByte(prefix[i].unicode());
+                        numbersAt.push_back(int(i + 1));
+                    } else {
+                        head.character(prefix[i].unicode());
+                    }
+                }
                 head.hexByte(int(level));
+                numbersAt.push_back(int(prefix.size() + 1));
                 head.text(suffix);
             }
             head.setEncoding(Out::Encoding::Cp1252);
@@ -865,8 +881,8 @@ void Writer::listTables(Out &head)
             head.close();
             head.open();
             head.word("levelnumbers");
-            if (!rtf::isBulletStyle(style) && style != QTextListFormat::ListStyleUndefined)
-                head.hexByte(qBound(1, int(f.numberPrefix().size() + 1), 255));
+            for (const int at : numbersAt)
+                head.hexByte(qBound(1, at, 255));
             head.raw(";");
             head.close();
             head.word("fi", -360);

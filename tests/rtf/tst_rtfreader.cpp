@@ -493,6 +493,13 @@ void TestRtfReader::listStructure_data()
                       R"({\listoverride\listid9\listoverridecount2{\lfolevel\listoverridestartat\levelstartat7}{\lfolevel}\ls3}})"
                       R"(\pard\ls1\ilvl0 Punkt\par\pard\ls2\ilvl0 drei\par\pard\ls2\ilvl1 unter\par\pard\ls3\ilvl0 sieben\par})")
         << "Punkt:1/-1/.|drei:1/-4/1.@3|unter:2/-5/3.a)|sieben:1/-4/1.@7|:-";
+    QTest::addRow("numbers of the levels above count on in the written file")
+        << QByteArray(R"({\rtf1{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc0{\leveltext\'02\'00.;}{\levelnumbers\'01;}})"
+                      R"({\listlevel\levelnfc0{\leveltext\'04\'00.\'01.;}{\levelnumbers\'01\'03;}}\listid5}})"
+                      R"({\*\listoverridetable{\listoverride\listid5\listoverridecount0\ls1}})"
+                      R"(\pard\ls1\ilvl0 eins\par\pard\ls1\ilvl1 unter\par\pard\ls1\ilvl0 zwei\par\pard\ls1\ilvl1 darunter\par)"
+                      R"(\pard\ls1\ilvl1 daneben\par})")
+        << "eins:1/-4/1.|unter:2/-4/1.1.|zwei:1/-4/2.|darunter:2/-4/2.1.|daneben:2/-4/2.2.|:-";
     QTest::addRow("old-style numbering")
         << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Symbol;}}\pard{\pntext\f1 \'b7\tab}{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}eins\par)"
                       R"(\pard{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}zwei\par\pard{\pntext 1.\tab}{\*\pn\pnlvlbody\pndec{\pntxta .}}drei\par)"

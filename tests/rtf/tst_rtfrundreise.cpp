@@ -50,6 +50,10 @@ const QHash<QString, const char *> &originalsLibreOfficeMisreads()
          "LibreOffice shows the UTF-8 bytes of a font with \\cpg65001 as cp1252"},
         {QStringLiteral("tika/testRTFTableCellSeparation2.rtf"),
          "LibreOffice joins the text of two \\cell outside any table row without a blank"},
+        {QStringLiteral("pandoc/rtf/list_legacy.rtf"),
+         "LibreOffice drops the old-style numbering (\\pn) of paragraphs whose \\ls names no list of the file"},
+        {QStringLiteral("striprtf-py/rtf/issue_63.rtf"),
+         "LibreOffice never shows a \\listtext, so a paragraph whose \\ls names no list of the file loses the only number it has"},
     };
     return misread;
 }

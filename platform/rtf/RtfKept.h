@@ -92,7 +92,14 @@ enum KeptProperty : int {
     // it, with U+0000..U+0008 where the numbers of the levels above stand
     // (QString; "\u0000." for "2.1."). The list shows them as they are at
     // its first item; the writer writes them as numbers.
-    ListPrefixPattern
+    ListPrefixPattern,
+    // List format: the kind of number of a level the editor shows as plain
+    // numbers (\levelnfc, int: 01 02 ..., 1st 2nd ..., numbers of other
+    // scripts), written back as the file gave it.
+    ListNumberFormat,
+    // List format: what follows a level's number (\levelfollow, int: 1 a
+    // space, 2 nothing; a tab when missing).
+    ListFollow
 };
 
 // Object type of the invisible U+FFFC that carries a kept group.

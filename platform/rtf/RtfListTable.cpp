@@ -125,6 +125,9 @@ void ListTable::read(const QByteArray &group)
                     overrideStart = start;
                 if (Level *lv = inside(Kind::Level) ? current() : nullptr)
                     lv->start = start;
+            } else if (w == "levelfollow" && inside(Kind::Level)) {
+                if (Level *lv = current())
+                    lv->follow = qBound(0, t.param, 2);
             } else if (w == "levelnfc" && inside(Kind::Level) && !inside(Kind::LevelText)) {
                 if (Level *lv = current())
                     lv->numberFormat = t.param;
@@ -210,6 +213,8 @@ QTextListFormat ListTable::format(int ls, int level, const std::function<int(int
     // there as the character n.
     const QString text = lv.text.mid(1);
     f.setStyle(numberStyle(lv.numberFormat));
+    if (lv.follow != 0)
+        f.setProperty(ListFollow, lv.follow);
     switch (lv.numberFormat) {
     case 255:
         // "No number": items without a marker, as headings often are.
@@ -231,7 +236,15 @@ QTextListFormat ListTable::format(int ls, int level, const std::function<int(int
             f.setStyle(QTextListFormat::ListDisc);
         return f;
     }
-    default: break;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4: break;
+    default:
+        // Shown as plain numbers, kept for the writer.
+        f.setProperty(ListNumberFormat, lv.numberFormat);
+        break;
     }
     if (lv.start != 1)
         f.setProperty(ListStart, lv.start);

@@ -44,6 +44,7 @@ private:
         int numberFormat = 0;   // \levelnfc
         QString text;           // \leveltext; U+0000..U+0008 stand for the levels' numbers
         int start = 1;          // \levelstartat
+        int follow = 0;         // \levelfollow: 0 a tab, 1 a space, 2 nothing
     };
     using Levels = std::array<Level, 9>;
     struct Override {

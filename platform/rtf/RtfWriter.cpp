@@ -839,11 +839,14 @@ void Writer::listTables(Out &head)
             const QTextListFormat::Style style = f.style();
             head.open();
             head.word("listlevel");
-            head.word("levelnfc", numberFormat(style));
-            head.word("levelnfcn", numberFormat(style));
+            const int nfc = style == QTextListFormat::ListDecimal && f.hasProperty(ListNumberFormat)
+                ? f.intProperty(ListNumberFormat)
+                : numberFormat(style);
+            head.word("levelnfc", nfc);
+            head.word("levelnfcn", nfc);
             head.word("leveljc", 0);
             head.word("leveljcn", 0);
-            head.word("levelfollow", 0);
+            head.word("levelfollow", qBound(0, f.intProperty(ListFollow), 2));
             head.word("levelstartat", levels[level] ? startOf(f) : 1);
             // Where the level text has numbers, counted from 1.
             std::vector<int> numbersAt;
@@ -937,7 +940,12 @@ void Writer::listMarker(const QTextBlock &b, QTextList *list)
     const QString number = rtf::listNumberText(f.style(), startOf(f) + list->itemNumber(b));
     m_out.text(rtf::isBulletStyle(f.style()) || number.isEmpty() ? QString(QChar(bulletOf(f.style())))
                                                                  : f.numberPrefix() + number + suffixOf(f));
-    m_out.word("tab");
+    // What follows the number, as the list gives it.
+    const int follow = f.intProperty(ListFollow);
+    if (follow == 0)
+        m_out.word("tab");
+    else if (follow == 1)
+        m_out.text(QStringLiteral(" "));
     m_out.close();
     m_run = saved;
 }

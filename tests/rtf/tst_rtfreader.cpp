@@ -706,6 +706,18 @@ void TestRtfReader::showsWhatTheFileGives_data()
                        return QString::fromLatin1(w) + QStringLiteral(" fehlt in ") + QString::fromLatin1(out);
                return {};
            });
+    QTest::addRow("numbers the editor shows as plain numbers keep their kind and what follows them")
+        << QByteArray(R"({\rtf1{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc22\levelfollow1\levelstartat9)"
+                      R"({\leveltext\'02\'00.;}{\levelnumbers\'01;}}\listid1}})"
+                      R"({\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1}})"
+                      R"(\pard\ls1\ilvl0{\listtext 09. }neun\par\pard\ls1\ilvl0{\listtext 10. }zehn\par})")
+        << Check([](QTextDocument &doc) -> QString {
+               const QByteArray out = writeRtf(doc);
+               for (const char *w : {"\\levelnfc22\\levelnfcn22", "\\levelfollow1", "\\levelstartat9", "10. }"})
+                   if (!out.contains(w))
+                       return QString::fromLatin1(w) + QStringLiteral(" fehlt in ") + QString::fromLatin1(out);
+               return {};
+           });
     QTest::addRow("an empty paragraph keeps its own size")
         << QByteArray(R"({\rtf1\pard\fs40\par\fs20 text\par})")
         << Check([](QTextDocument &doc) -> QString {

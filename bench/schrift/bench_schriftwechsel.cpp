@@ -21,7 +21,7 @@
 
 #include "GezeigteSchrift.h"
 #include "RichEdit.h"
-#include "RtfReader.h"
+#include "RtfSeite.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -208,12 +208,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "kann %s nicht lesen\n", qPrintable(pfad));
         return 1;
     }
-    auto *doc = new QTextDocument;
-    readRtf(bytes, *doc);
     RichEdit seite;
-    seite.resize(800, 600);
-    seite.show();
-    seite.takeDocument(doc);
+    zeigeRtfSeite(seite, bytes, 800, 600);
     std::printf("Datei: %s, %.1f MB, %d Zeichen\n", qPrintable(pfad), bytes.size() / 1e6, seite.textLength());
     std::printf("Laden, dann Ereignisschleife 3 s: längste Stockung %.0f ms\n", laengsteStockung(3000));
 

@@ -25,6 +25,8 @@
 namespace {
 
 const QString ladeWarnung = QStringLiteral("Datei kann nicht geladen werden!");
+// The file was loaded, but parts of it are shown as text only.
+const QString teilweiseGeladen = QStringLiteral("Die Datei wurde geladen.");
 
 QString zeichenBeschreibung(char32_t zeichen)
 {
@@ -112,15 +114,17 @@ void Dateibefehle::lade(Dokument &d)
             anzeige.melde(1, 2, 0.9, 1.0);
             // What the reader could not keep is named before the file is overwritten.
             d.ladeRtf(doc, ergebnis.losses);
-            // A damaged file, and one where the reader's bounds turned part of
-            // it into text (hostile tables), is named when it is opened.
+            // A damaged file (truncated, unbalanced) is a failed load and
+            // shows the load warning. A file that was read whole, but where
+            // the reader's bounds turned part of it into text (hostile
+            // tables), was loaded: the note says so and names those parts.
             const QStringList begrenzt = rtfVerlustNamen(ergebnis.losses & rtf::boundLosses);
-            if (ergebnis.status == RtfReadResult::Status::Damaged || !begrenzt.isEmpty()) {
-                QString text = ladeWarnung;
-                if (!begrenzt.isEmpty())
-                    text += QStringLiteral("\nNicht vollständig übernommen: %1.").arg(begrenzt.join(QStringLiteral(", ")));
-                m_dialoge.meldung(MeldungsArt::Warnung, text, Knopf::Ja);
-            }
+            const QString teile = QStringLiteral("Nicht vollständig übernommen: %1.").arg(begrenzt.join(QStringLiteral(", ")));
+            if (ergebnis.status == RtfReadResult::Status::Damaged)
+                m_dialoge.meldung(MeldungsArt::Warnung,
+                                  begrenzt.isEmpty() ? ladeWarnung : ladeWarnung + QLatin1Char('\n') + teile, Knopf::Ja);
+            else if (!begrenzt.isEmpty())
+                m_dialoge.meldung(MeldungsArt::Warnung, teilweiseGeladen + QLatin1Char('\n') + teile, Knopf::OK);
             return;
         }
         delete doc;

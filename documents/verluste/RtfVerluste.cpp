@@ -39,8 +39,6 @@ QString name(Loss verlust)
         return QStringLiteral("Gruppen, die tiefer als %1 Ebenen verschachtelt sind (ihr Text bleibt erhalten, "
                               "ihre Formatierung, Felder und Verweise nicht)")
             .arg(QLocale(QLocale::German).toString(rtf::maxGroupDepth));
-    case Loss::MergedCells:
-        return QStringLiteral("Verbundene Tabellenzellen");
     case Loss::TextFrames:
         return QStringLiteral("Textrahmen (ihr Text bleibt erhalten)");
     case Loss::AutomaticLists:

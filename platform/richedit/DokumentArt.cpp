@@ -102,6 +102,11 @@ DokumentArt::DokumentArt(RichEdit &editor, QTextDocument *doc, const QString &te
         doc->setDefaultFont(standardSchrift(font));
         doc->setParent(m_edit);
         m_edit->setDocument(doc);
+        // The edit keeps the empty format of its former document as the
+        // format for typing, which would give text typed at the page's start
+        // the default font: a fresh cursor takes the format of the text
+        // next to it.
+        m_edit->setTextCursor(QTextCursor(doc));
     } else if (!text.isEmpty()) {
         m_edit->document()->setPlainText(text);
     }

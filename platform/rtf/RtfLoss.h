@@ -24,7 +24,6 @@ enum class Loss : unsigned {
     DeepGroups = 1u << 15,         // groups nested deeper than maxGroupDepth: their text is kept,
                                    // their formatting, fields and links are not
     // found while writing
-    MergedCells = 1u << 17,
     TextFrames = 1u << 18,
     AutomaticLists = 1u << 19,
     ParagraphBackgrounds = 1u << 20,

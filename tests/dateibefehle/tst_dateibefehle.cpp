@@ -53,6 +53,7 @@ QStringList fragen(const ScriptedDialoge &d)
 }
 
 const QString ladeWarnung = QStringLiteral("Datei kann nicht geladen werden!");
+const QString teilweiseGeladen = QStringLiteral("Die Datei wurde geladen.");
 const QString frageVorSchliessen = QStringLiteral("Datei nicht gesichert! Soll die Datei vor dem Schließen gesichert werden?");
 const QString frageSchliessen = QStringLiteral("Karteikarte wirklich schließen?");
 const QString frageBeenden = QStringLiteral("Tarvek Pagolin 1 beenden?");
@@ -116,6 +117,8 @@ private slots:
     void rtfVerlusteWerdenVorDemUeberschreibenGenannt();
     void feindlicheTabelleWirdBeimLadenGenannt_data();
     void feindlicheTabelleWirdBeimLadenGenannt();
+    void ladeWarnungNurFuerBeschaedigteDateien_data();
+    void ladeWarnungNurFuerBeschaedigteDateien();
     void speichernUnterHaengtErweiterungAn_data();
     void speichernUnterHaengtErweiterungAn();
     void unbenanntIstSeiteOhneDatei();
@@ -371,8 +374,9 @@ void TestDateibefehle::feindlicheTabelleWirdBeimLadenGenannt()
     QCOMPARE(f.dialoge->gefragt.size(), 1);
     const auto &warnung = f.dialoge->gefragt.first();
     QCOMPARE(warnung.art, MeldungsArt::Warnung);
-    QCOMPARE(warnung.knoepfe, Knoepfe(Knopf::Ja));
-    QVERIFY2(warnung.text.startsWith(ladeWarnung), qPrintable(warnung.text));
+    QCOMPARE(warnung.knoepfe, Knoepfe(Knopf::OK));
+    // The file was read whole: no failure is reported.
+    QVERIFY2(warnung.text.startsWith(teilweiseGeladen + "\nNicht vollständig übernommen: "), qPrintable(warnung.text));
     QVERIFY2(warnung.text.contains(verlust), qPrintable(warnung.text));
     QVERIFY(f->Editor()->text().contains(letzteZelle));
     QVERIFY(!f->Editor()->isModified());
@@ -383,6 +387,49 @@ void TestDateibefehle::feindlicheTabelleWirdBeimLadenGenannt()
     QCOMPARE(f.dialoge->gefragt.size(), 2);
     QVERIFY2(f.dialoge->gefragt.last().text.contains(verlust), qPrintable(f.dialoge->gefragt.last().text));
     QCOMPARE(lies(pfad("feindlich.rtf")), rtf);
+}
+
+void TestDateibefehle::ladeWarnungNurFuerBeschaedigteDateien_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("meldungen");
+    QTest::addColumn<QString>("text");
+    QByteArray breit = "{\\rtf1\\ansi\\trowd\\cellx1000\\pard\\intbl ";
+    for (int i = 0; i < 200; ++i)
+        breit += "z" + QByteArray::number(i) + "\\cell ";
+    const QString breitNotiz = QStringLiteral("\nNicht vollständig übernommen: Tabellenzeilen mit mehr als 128 Zellen "
+                                              "(die übrigen als Text mit Tabulatoren übernommen).");
+    QTest::addRow("vollständig") << QByteArray("{\\rtf1\\ansi Ein {\\b fetter} Satz}") << QStringList()
+                                 << QStringLiteral("Ein fetter Satz");
+    QTest::addRow("abgeschnitten") << QByteArray("{\\rtf1\\ansi Ein {\\b fetter} Sa") << QStringList{ladeWarnung}
+                                   << QStringLiteral("Ein fetter Sa");
+    QTest::addRow("abgeschnitten in breiter Zeile")
+        << breit << QStringList{ladeWarnung + breitNotiz} << QStringLiteral("z199");
+    QTest::addRow("breite Zeile vollständig")
+        << breit + "\\row\\pard Ende}" << QStringList{teilweiseGeladen + breitNotiz} << QStringLiteral("Ende");
+}
+
+void TestDateibefehle::ladeWarnungNurFuerBeschaedigteDateien()
+{
+    // Only a file that could not be read to its end is reported as a failed
+    // load; a file read whole whose oversized parts stay as text is reported
+    // as loaded, with those parts named. The page holds the text either way.
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, meldungen);
+    QFETCH(QString, text);
+    schreib(pfad("lademeldung.rtf"), rtf);
+    Testfenster f;
+    f.dialoge->oeffnenAntworten.append(pfad("lademeldung.rtf"));
+    menue(f, "HMOeffnen");
+    QCOMPARE(fragen(*f.dialoge), meldungen);
+    if (!meldungen.isEmpty()) {
+        QCOMPARE(f.dialoge->gefragt.first().art, MeldungsArt::Warnung);
+        QCOMPARE(f.dialoge->gefragt.first().knoepfe,
+                 meldungen.first().startsWith(ladeWarnung) ? Knoepfe(Knopf::Ja) : Knoepfe(Knopf::OK));
+    }
+    QVERIFY2(f->Editor()->text().contains(text), qPrintable(f->Editor()->text().right(40)));
+    QVERIFY(!f->Editor()->isModified());
+    QCOMPARE(f->kartei()->tabText(1), QStringLiteral("lademeldung.rtf"));
 }
 
 void TestDateibefehle::speichernUnterHaengtErweiterungAn_data()

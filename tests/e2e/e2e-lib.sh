@@ -54,6 +54,16 @@ e2e_start() {
     /usr/bin/python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0).childCount' >/dev/null 2>&1 || true
 }
 
+# e2e_start for the journal tests: a private state folder, whose journal
+# folder is $journal, and a folder $work for the documents.
+e2e_start_with_journal() {
+    e2e_start
+    export XDG_STATE_HOME="$E2E_TMP/state"
+    journal="$XDG_STATE_HOME/Tarvek/Pagolin1/journal"
+    work="$E2E_TMP/work"
+    mkdir -p "$work"
+}
+
 # Starts the program with the given arguments and waits for its main window.
 e2e_run_program() {
     rm -f "$E2E_TMP/exit"

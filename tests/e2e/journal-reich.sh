@@ -5,11 +5,7 @@
 # next start brings the page back with its text and formatting, marked
 # "Geändert", and Ctrl+S writes it with both.
 . "$(dirname "$0")/e2e-lib.sh"
-e2e_start
-export XDG_STATE_HOME="$E2E_TMP/state"
-journal="$XDG_STATE_HOME/Tarvek/Pagolin1/journal"
-work="$E2E_TMP/work"
-mkdir -p "$work"
+e2e_start_with_journal
 
 # About 600 KB of RTF: paragraphs with bold and italic runs, a table every
 # 50 paragraphs.

@@ -7,11 +7,7 @@
 # 3. SIGTERM writes the newest change into the journal before the end;
 # 4. "Nein" keeps the journal for one more start, which removes it unasked.
 . "$(dirname "$0")/e2e-lib.sh"
-e2e_start
-export XDG_STATE_HOME="$E2E_TMP/state"
-journal="$XDG_STATE_HOME/Tarvek/Pagolin1/journal"
-work="$E2E_TMP/work"
-mkdir -p "$work"
+e2e_start_with_journal
 
 seiten_im_journal() { find "$journal" -name '*.seite' 2>/dev/null | wc -l; }
 seiten_im_journal_sind() { [ "$(seiten_im_journal)" -eq "$1" ]; }

@@ -7,6 +7,7 @@
 #include "GezeigteSchrift.h"
 #include "RichEdit.h"
 #include "RtfReader.h"
+#include "RtfSeite.h"
 #include "THauptfenster.h"
 #include "Testfenster.h"
 #include "Testhilfen.h"
@@ -98,6 +99,8 @@ private slots:
     void rueckschrittLoeschtGanzesZeichen_data();
     void rueckschrittLoeschtGanzesZeichen();
     void rueckschrittAufRtfSeiteBleibtSonstWieGewohnt();
+    void getipptNimmtFormatDesNachbarn_data();
+    void getipptNimmtFormatDesNachbarn();
     void zugaenglichBearbeitbar();
     void zugaenglicherTextOhneTabellenmarken();
 };
@@ -405,12 +408,8 @@ void TstSeitenarten::rtfLaeufeZeigenGewaehlteSchrift()
     const QString familie = QStringLiteral("DejaVu Sans Mono");
     if (!QFontDatabase::styles(familie).contains(stil))
         QSKIP("font style not installed");
-    auto *doc = new QTextDocument;
-    readRtf(laeufeRtf, *doc);
     RichEdit e;
-    e.resize(600, 300);
-    e.show();
-    e.takeDocument(doc);
+    zeigeRtfSeite(e, laeufeRtf, 600, 300);
 
     // Loaded, the runs show their own fonts.
     QCOMPARE(zeigtLauf(e, QStringLiteral("serif")).familie, QStringLiteral("DejaVu Serif"));
@@ -507,12 +506,8 @@ void TstSeitenarten::tasteNachSchriftwechselAendertNurIhrenAbsatz()
     for (int i = 0; i < 300; ++i)
         rtf += "\\pard\\f0\\fs24 Absatz {\\b " + QByteArray::number(i) + "} {\\f1\\fs30 mit eigener Schrift}\\par\n";
     rtf += "}";
-    auto *doc = new QTextDocument;
-    readRtf(rtf, *doc);
     RichEdit e;
-    e.resize(600, 300);
-    e.show();
-    e.takeDocument(doc);
+    zeigeRtfSeite(e, rtf, 600, 300);
     const QFont gewaehlt = QFontDatabase::font(QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Book"), 13);
     e.setEditorFont(gewaehlt);
 
@@ -618,20 +613,72 @@ void TstSeitenarten::rueckschrittAufRtfSeiteBleibtSonstWieGewohnt()
     QCOMPARE(e.text(), QStringLiteral("Eins\nPunkt"));
 }
 
+// Text typed on an opened rich page takes the format of the text it joins:
+// at a paragraph's start that of the paragraph's first character, elsewhere
+// that of the character before it; never the page's default font.
+void TstSeitenarten::getipptNimmtFormatDesNachbarn_data()
+{
+    QTest::addColumn<QString>("vor");       // the text the caret is put before ...
+    QTest::addColumn<QString>("nach");      // ... or after (one of them empty)
+    QTest::addColumn<QString>("nachbar");   // the run whose format the typed text must have
+    QTest::addRow("Anfang der Seite") << QStringLiteral("Fett") << QString() << QStringLiteral("Fett");
+    QTest::addRow("Anfang des zweiten Absatzes") << QStringLiteral("Schr") << QString() << QStringLiteral("Schr");
+    QTest::addRow("Ende eines Laufs") << QString() << QStringLiteral("unter") << QStringLiteral("unter");
+    QTest::addRow("zwischen zwei Läufen") << QStringLiteral("unter") << QString() << QStringLiteral("Schr");
+}
+
+void TstSeitenarten::getipptNimmtFormatDesNachbarn()
+{
+    QFETCH(QString, vor);
+    QFETCH(QString, nach);
+    QFETCH(QString, nachbar);
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("laeufe.rtf"));
+    QFile datei(pfad);
+    QVERIFY(datei.open(QIODevice::WriteOnly));
+    datei.write("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}{\\f1 DejaVu Serif;}}"
+                "\\pard\\f1\\fs36\\b Fett\\par"
+                "\\pard\\f0\\fs20\\i Schr\\'e4g {\\b\\i0\\ul unter}\\par}");
+    datei.close();
+    Testfenster f({pfad});
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.fenster.get()));
+    RichEdit *e = f->Editor();
+    QVERIFY(f.dialoge->gefragt.isEmpty());
+    const QTextCharFormat erwartet = eigenesFormat(*e, nachbar);
+    QVERIFY(erwartet.fontWeight() == QFont::Bold || erwartet.fontItalic());   // the runs have formats of their own
+
+    const int stelle = vor.isEmpty() ? e->text().indexOf(nach) + nach.size() : e->text().indexOf(vor);
+    e->focusTarget()->setFocus();
+    e->setSelStart(stelle);
+    QTest::keyClicks(e->focusTarget(), "QQ");
+    QCOMPARE(e->textRange(stelle, 2), QStringLiteral("QQ"));
+    QTextCharFormat getippt;
+    e->withDocument([&](const QTextDocument &d) {
+        const QTextBlock b = d.findBlock(stelle);
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().contains(stelle))
+                getippt = it.fragment().charFormat();
+    });
+    QCOMPARE(getippt.fontFamilies(), erwartet.fontFamilies());
+    QCOMPARE(getippt.fontPointSize(), erwartet.fontPointSize());
+    QCOMPARE(getippt.fontWeight(), erwartet.fontWeight());
+    QCOMPARE(getippt.fontItalic(), erwartet.fontItalic());
+    QCOMPARE(getippt.fontUnderline(), erwartet.fontUnderline());
+}
+
+// A table between two paragraphs.
+const QByteArray tabelleZwischenAbsaetzen = "{\\rtf1\\ansi Vorher\\par"
+                                            "\\trowd\\cellx2000\\cellx4000\\intbl A1\\cell B1\\cell\\row"
+                                            "\\pard Nachher\\par}";
+
 // A screen reader reads the text of a rich page as plain text: the marks the
 // document keeps for a table's frame are not part of it.
 void TstSeitenarten::zugaenglicherTextOhneTabellenmarken()
 {
-    auto *doc = new QTextDocument;
-    readRtf("{\\rtf1\\ansi Vorher\\par"
-            "\\trowd\\cellx2000\\cellx4000\\intbl A1\\cell B1\\cell\\row"
-            "\\pard Nachher\\par}",
-            *doc);
     RichEdit e;
     e.setBeschriftung(QStringLiteral("tabelle.rtf"));
-    e.resize(400, 300);
-    e.show();
-    e.takeDocument(doc);
+    zeigeRtfSeite(e, tabelleZwischenAbsaetzen, 400, 300);
     QAccessibleInterface *zugang = QAccessible::queryAccessibleInterface(e.focusTarget());
     QVERIFY(zugang);
     QAccessibleTextInterface *text = zugang->textInterface();
@@ -653,15 +700,8 @@ void TstSeitenarten::zugaenglicherTextOhneTabellenmarken()
 // replace by position, each one undo step.
 void TstSeitenarten::zugaenglichBearbeitbar()
 {
-    auto *doc = new QTextDocument;
-    readRtf("{\\rtf1\\ansi Vorher\\par"
-            "\\trowd\\cellx2000\\cellx4000\\intbl A1\\cell B1\\cell\\row"
-            "\\pard Nachher\\par}",
-            *doc);
     RichEdit e;
-    e.resize(400, 300);
-    e.show();
-    e.takeDocument(doc);
+    zeigeRtfSeite(e, tabelleZwischenAbsaetzen, 400, 300);
     QAccessibleInterface *zugang = QAccessible::queryAccessibleInterface(e.focusTarget());
     QVERIFY(zugang);
     QVERIFY(zugang->state().editable);

@@ -912,6 +912,11 @@ void TestRtfReader::tableShapes_data()
                       R"(\trowd\clvmrg\cellx2000\cellx4000\pard\intbl z\cell e\cell\row)"
                       R"(\trowd\cellx2000\cellx4000\pard\intbl f\cell g\cell\row})")
         << "[a(1x3)|x / d / e / f|g]" << "a\nz\nx\nd\ne\nf\ng\n";
+    QTest::addRow("a block merged across and down")
+        << QByteArray(R"({\rtf1\trowd\clmgf\clvmgf\cellx2000\clmrg\clvmgf\cellx4000\cellx6000\pard\intbl a\cell\cell b\cell\row)"
+                      R"(\trowd\clmgf\clvmrg\cellx2000\clmrg\clvmrg\cellx4000\cellx6000\pard\intbl\cell\cell c\cell\row)"
+                      R"(\trowd\cellx2000\cellx4000\cellx6000\pard\intbl d\cell e\cell f\cell\row})")
+        << "[a(2x2)|b / c / d|e|f]" << "a\nb\nc\nd\ne\nf\n";
     QTest::addRow("rows with other boundaries share the columns")
         << QByteArray(R"({\rtf1\trowd\cellx3000\cellx6000\pard\intbl a\cell b\cell\row)"
                       R"(\trowd\cellx2000\cellx4000\cellx6000\pard\intbl c\cell d\cell e\cell\row)"

@@ -55,8 +55,6 @@ void TestRtfVerluste::namen_data()
     QTest::addRow("tief verschachtelte Tabellen")
         << Losses(Loss::DeepTables)
         << QStringList{QStringLiteral("Tabellen, die tiefer als 8 Ebenen verschachtelt sind (ihr Text bleibt erhalten)")};
-    QTest::addRow("verbunden geschrieben") << Losses(Loss::MergedCells)
-                                           << QStringList{QStringLiteral("Verbundene Tabellenzellen")};
     QTest::addRow("Textrahmen") << Losses(Loss::TextFrames)
                                 << QStringList{QStringLiteral("Textrahmen (ihr Text bleibt erhalten)")};
     QTest::addRow("Aufzählungen") << Losses(Loss::AutomaticLists)

@@ -1,6 +1,9 @@
 #include "RtfFields.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace rtf {
 
@@ -70,6 +73,40 @@ void Fields::finishInstruction(int index, const QByteArray &raw)
         f.href = hyperlinkTarget(inst);
         f.hyperlink = !f.href.isEmpty(); // else kept like any other field
     }
+}
+
+void Fields::endNestedInstruction(int index, qsizetype begin)
+{
+    Field &f = m_fields[std::size_t(index)];
+    f.nestedInstructions.emplace_back(begin, f.instText.size());
+}
+
+QString Fields::macroButtonText(const Field &field)
+{
+    if (!QStringView(field.instText).trimmed().startsWith(QLatin1String("MACROBUTTON"), Qt::CaseInsensitive))
+        return {};
+    // The instruction's text without the instructions of the fields nested
+    // in it (ranges may lie inside one another).
+    std::vector<std::pair<qsizetype, qsizetype>> nested = field.nestedInstructions;
+    std::sort(nested.begin(), nested.end());
+    QString text;
+    qsizetype from = 0;
+    for (const auto &[begin, end] : nested) {
+        if (begin > from)
+            text += QStringView(field.instText).mid(from, begin - from);
+        from = std::max(from, end);
+    }
+    text += QStringView(field.instText).mid(from);
+
+    const QRegularExpression head(QStringLiteral("^\\s*MACROBUTTON\\s+\\S+"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(text);
+    if (!m.hasMatch())
+        return {};
+    // Format switches (\* MERGEFORMAT, \* Upper, ...) say how the text is
+    // shown; they are not part of it.
+    const QRegularExpression formatSwitch(QStringLiteral("\\\\\\*\\s*\\S+"));
+    return text.mid(m.capturedEnd()).remove(formatSwitch).trimmed();
 }
 
 QString Fields::symbolResult(const QString &instruction, CodePages &codePages)

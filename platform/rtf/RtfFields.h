@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 namespace rtf {
@@ -18,6 +19,9 @@ struct Field {
     QString href;
     bool hyperlink = false;
     bool hasResult = false;
+    // Parts of instText that were the instructions of fields nested in
+    // this one's (their results stay part of it), as [begin, end).
+    std::vector<std::pair<qsizetype, qsizetype>> nestedInstructions;
 };
 
 class Fields
@@ -36,9 +40,18 @@ public:
     // when the file was cut short inside it).
     void finishInstruction(int index, const QByteArray &raw);
 
+    // At the end of a group that began the instruction of a field nested
+    // in field index's instruction, at position begin of its text.
+    void endNestedInstruction(int index, qsizetype begin);
+
     // The character of a field "SYMBOL 97 \f "Symbol"", or nothing for any
     // other field.
     static QString symbolResult(const QString &instruction, CodePages &codePages);
+
+    // The display text of a field "MACROBUTTON name text": the text after
+    // the macro's name, with the results of fields nested in it and without
+    // format switches (\* MERGEFORMAT); nothing for any other field.
+    static QString macroButtonText(const Field &field);
 
 private:
     std::vector<Field> m_fields;

@@ -71,6 +71,9 @@ struct Group {
     bool ignorable = false;  // \* seen
     bool listText = false;   // inside \listtext or \pntext
     bool fresh = true;       // nothing but \* read in the group yet
+    // Where the instruction of a field nested in a field's instruction
+    // began in that instruction's text (-1: the group began none).
+    qsizetype nestedInstructionStart = -1;
 };
 
 // Applies a character or paragraph formatting word (not \s and \cs, which

@@ -325,6 +325,7 @@ void Reader::openGroup(std::size_t offset)
     n.ownsDest = false;
     n.ignorable = false;
     n.fresh = true;
+    n.nestedInstructionStart = -1;
 }
 
 void Reader::closeGroup(std::size_t endOffset)
@@ -380,23 +381,32 @@ void Reader::finishGroup(const Group &closed, std::size_t endOffset)
         else if (closed.dest == DestKind::StyleSheet)
             m_styles.finishEntry();
     }
+    if (closed.nestedInstructionStart >= 0 && closed.field >= 0)
+        m_fields.endNestedInstruction(closed.field, closed.nestedInstructionStart);
     if (closed.ownsField && closed.field >= 0 && !m_stack.empty())
         finishField(closed);
 }
 
 // The end of a field's group: a field without a visible result is kept in
-// place, a SYMBOL field without one shows its character.
+// place; a SYMBOL field without one shows its character, a MACROBUTTON
+// field its display text.
 void Reader::finishField(const Group &closed)
 {
     m_out.flushPending(); // marks the field as having a result
     Field &f = m_fields[closed.field];
-    const QString symbol = f.hasResult ? QString() : Fields::symbolResult(f.instText, m_codePages);
-    if (!symbol.isEmpty() && !f.instRaw.isEmpty()) {
-        // A SYMBOL field stored without its result: show the character,
-        // as word processors do; it is written back as the field.
+    QString shown;
+    if (!f.hasResult) {
+        shown = Fields::symbolResult(f.instText, m_codePages);
+        if (shown.isEmpty())
+            shown = Fields::macroButtonText(f);
+    }
+    if (!shown.isEmpty() && !f.instRaw.isEmpty()) {
+        // A field whose instruction holds what it shows, stored without
+        // its result: show that, as word processors do; it is written
+        // back as the field with the shown text as its result.
         const CharProps saved = g().c;
         g().c.field = closed.field;
-        appendString(symbol);
+        appendString(shown);
         m_out.flushPending();
         g().c = saved;
     } else if (!f.hasResult && !f.instRaw.isEmpty()) {
@@ -488,8 +498,13 @@ void Reader::beginDestination(const WordInfo &info, bool atGroupStart)
         grp.ownsField = true;
         return;
     case DestKind::FieldInstruction:
-        if (grp.dest == DestKind::FieldInstruction)
+        if (grp.dest == DestKind::FieldInstruction) {
+            // The instruction of a nested field: part of the outer one's,
+            // but not of the text a macro button shows.
+            if (grp.field >= 0)
+                grp.nestedInstructionStart = m_fields[grp.field].instText.size();
             return;
+        }
         if (grp.field < 0) {
             skipGroup();
             return;

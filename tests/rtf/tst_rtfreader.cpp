@@ -1114,7 +1114,8 @@ void TestRtfReader::fields()
 
 // A field inside another field's instruction, and words the reader does not
 // know after it, belong to that instruction: the outer field is kept whole,
-// the text after it shown.
+// the text after it shown. The macro button shows its text with the nested
+// field's result.
 void TestRtfReader::fieldInsideAnInstruction()
 {
     const QByteArray button = R"({\field\flddirty{\*\fldinst {MACROBUTTON X \\* MERGEFORMAT }{\field{\*\fldinst {SEQ A \\h}})"
@@ -1122,13 +1123,62 @@ void TestRtfReader::fieldInsideAnInstruction()
     const QByteArray rtf = "{\\rtf1 vor " + button + " nach\\par}";
     QTextDocument doc;
     QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
-    QCOMPARE(rtfPlainText(doc), QStringLiteral("vor  nach\n"));
+    QCOMPARE(rtfPlainText(doc), QStringLiteral("vor (1) nach\n"));
     const QByteArray out = writeRtf(doc);
     QVERIFY2(out.contains(button.mid(button.indexOf("{\\*\\fldinst")).chopped(1)), out.constData());
     // Only the outer field is in the text: written and read again, it is
     // still one field.
     QTextDocument again;
     readRtf(out, again);
+    QCOMPARE(writeRtf(again), out);
+}
+
+void TestRtfReader::macroButtonShowsItsText_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("text after the macro's name")
+        << QByteArray(R"({\field{\*\fldinst MACROBUTTON NoMacro [Namen eingeben]}})") << QStringLiteral("[Namen eingeben]");
+    QTest::addRow("lower case, text in groups and formatted")
+        << QByteArray(R"({\field{\*\fldinst {macrobutton Abc }{\b Stra\'dfe} {\i 12}}})") << QStringLiteral("Straße 12");
+    QTest::addRow("equation number: nested results, hidden field and switches left out")
+        << QByteArray(R"({\field{\*\fldinst {MACROBUTTON MTPlaceRef \\* MERGEFORMAT }{\field{\*\fldinst {SEQ MTEqn \\h \\* MERGEFORMAT}})"
+                      R"({\fldrslt }}{(}{\field{\*\fldinst SEQ MTSec \\c \\* Arabic}{\fldrslt 2}}{.})"
+                      R"({\field{\*\fldinst SEQ MTEqn \\c \\* Arabic \\* MERGEFORMAT}{\fldrslt 7}}{)}}})")
+        << QStringLiteral("(2.7)");
+    QTest::addRow("a stored result wins")
+        << QByteArray(R"({\field{\*\fldinst MACROBUTTON X Anzeige}{\fldrslt Ergebnis}})") << QStringLiteral("Ergebnis");
+    QTest::addRow("no text: kept unseen")
+        << QByteArray(R"({\field{\*\fldinst MACROBUTTON NurName \\* MERGEFORMAT}})") << QString(QChar::ObjectReplacementCharacter);
+    QTest::addRow("another field without result shows nothing")
+        << QByteArray(R"({\field{\*\fldinst MACROBUTTONS Anzeige}})") << QString(QChar::ObjectReplacementCharacter);
+}
+
+// A macro button without a stored result shows the text its instruction
+// gives, as word processors do; the field is kept and written back with it.
+void TestRtfReader::macroButtonShowsItsText()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QString, shown);
+    QTextDocument doc;
+    QCOMPARE(readRtf("{\\rtf1\\ansi vor " + field + " nach}", doc).status, RtfReadResult::Status::Ok);
+    QCOMPARE(doc.toRawText(), "vor " + shown + " nach");
+    const QByteArray out = writeRtf(doc);
+    // The instruction group, nested fields and all, is written back as read.
+    const qsizetype begin = field.indexOf("{\\*\\fldinst");
+    qsizetype end = begin;
+    for (int depth = 0; end < field.size(); ++end) {
+        if (field[end] == '\\')
+            ++end;   // an escaped character or the first letter of a word
+        else if (field[end] == '{')
+            ++depth;
+        else if (field[end] == '}' && --depth == 0)
+            break;
+    }
+    QVERIFY2(out.contains(field.mid(begin, end + 1 - begin)), out.constData());
+    QTextDocument again;
+    QCOMPARE(readRtf(out, again).status, RtfReadResult::Status::Ok);
+    QCOMPARE(again.toRawText(), doc.toRawText());
     QCOMPARE(writeRtf(again), out);
 }
 

@@ -35,6 +35,8 @@ private slots:
     void tableShapes();
     void fields();
     void fieldInsideAnInstruction();
+    void macroButtonShowsItsText_data();
+    void macroButtonShowsItsText();
     void pictures_data();
     void pictures();
     void keptMaterialSurvivesEditsAndWriting();

@@ -89,21 +89,26 @@ void SchriftAnzeige::geaendert(int von, int, int eingefuegt)
 bool SchriftAnzeige::frischeAuf(const QTextBlock &block)
 {
     QList<QTextLayout::FormatRange> bereiche;
+    // The runs follow each other without gaps: each begins where the one
+    // before ended (asking a run for its position walks the document's
+    // tree, on a big page a good part of this walk's time).
+    int anfang = 0;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment stueck = it.fragment();
+        const int hier = anfang;
+        anfang += stueck.length();
         const QTextCharFormat eigen = stueck.charFormat();
         if (!hatEigeneSchrift(eigen))
             continue;
         const QTextCharFormat &anzeige =
             eigen.hasProperty(QTextFormat::FontPixelSize) ? m_formatInPixeln : m_format;
-        const int anfang = stueck.position() - block.position();
-        if (!bereiche.isEmpty() && bereiche.last().start + bereiche.last().length == anfang
+        if (!bereiche.isEmpty() && bereiche.last().start + bereiche.last().length == hier
             && bereiche.last().format == anzeige) {
             bereiche.last().length += stueck.length();
             continue;
         }
         QTextLayout::FormatRange bereich;
-        bereich.start = anfang;
+        bereich.start = hier;
         bereich.length = stueck.length();
         bereich.format = anzeige;
         bereiche.append(bereich);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -51,6 +52,13 @@ StueckweiserSatz::StueckweiserSatz(QTextEdit &feld)
 {
     feld.viewport()->installEventFilter(this);
     feld.installEventFilter(this);
+    // The editor's text control blinks the caret on a timer of its own; each
+    // blink asks the layout where the caret is.
+    for (QObject *kind : feld.children())
+        if (kind->inherits("QWidgetTextControl")) {
+            m_steuerung = kind;
+            kind->installEventFilter(this);
+        }
     beobachteLayout();
 }
 
@@ -137,13 +145,10 @@ bool StueckweiserSatz::scheibe()
     return true;
 }
 
-bool StueckweiserSatz::setzeBis(int position)
+bool StueckweiserSatz::warte(const std::function<bool()> &weiter)
 {
     const QPointer<StueckweiserSatz> lebt(this);
-    for (int scheiben = 0;; ++scheiben) {
-        const QTextBlock offen = ersterOffenerBlock();
-        if (!offen.isValid() || offen.position() > position || !scheibe())
-            break;
+    for (int scheiben = 0; weiter() && scheibe(); ++scheiben) {
         // Longer than a slice: the view shows how far the layout is.
         if (scheiben == 1) {
             m_wartet = true;
@@ -158,6 +163,29 @@ bool StueckweiserSatz::setzeBis(int position)
         m_feld.viewport()->update();
     }
     return true;
+}
+
+bool StueckweiserSatz::setzeBis(int position)
+{
+    return warte([this, position] {
+        const QTextBlock offen = ersterOffenerBlock();
+        return offen.isValid() && offen.position() <= position;
+    });
+}
+
+bool StueckweiserSatz::setzeBisAnsicht()
+{
+    return warte([this] {
+        const QTextBlock offen = ersterOffenerBlock();
+        return offen.isValid() && ansichtVoraus(offen);
+    });
+}
+
+bool StueckweiserSatz::caretVoraus() const
+{
+    const QTextBlock offen = ersterOffenerBlock();
+    const QTextCursor caret = m_feld.textCursor();
+    return offen.isValid() && qMax(caret.position(), caret.anchor()) >= offen.position();
 }
 
 qreal StueckweiserSatz::gesetztBis(const QTextBlock &offen) const
@@ -198,11 +226,29 @@ bool StueckweiserSatz::eventFilter(QObject *objekt, QEvent *ereignis)
         // Where this object cannot drive the layout, Qt does its own step.
         return scheibe();
     }
-    if (ereignis->type() == QEvent::KeyPress && objekt == &m_feld
-        && springtAnsEnde(*static_cast<QKeyEvent *>(ereignis))) {
-        // The editor handles the key once the document is laid out to its
-        // end; a page closed meanwhile takes no key.
-        return !setzeBis(m_feld.document()->characterCount());
+    if (ereignis->type() == QEvent::Timer && objekt == m_steuerung) {
+        // No blink while the layout has not reached the caret: the view does
+        // not show it there anyway.
+        return caretVoraus();
+    }
+    if (ereignis->type() == QEvent::KeyPress && objekt == &m_feld) {
+        // The editor handles the key once the document is laid out as far
+        // as the key needs (to its end, or to the caret the key moves from);
+        // a page closed meanwhile takes no key.
+        if (springtAnsEnde(*static_cast<QKeyEvent *>(ereignis)))
+            return !setzeBis(m_feld.document()->characterCount());
+        if (caretVoraus()) {
+            const QTextCursor caret = m_feld.textCursor();
+            return !setzeBis(qMax(caret.position(), caret.anchor()));
+        }
+    }
+    if ((ereignis->type() == QEvent::MouseButtonPress || ereignis->type() == QEvent::MouseButtonDblClick)
+        && objekt == m_feld.viewport()) {
+        // A click where the view shows the progress note finds its place in
+        // the text once the layout has reached the view.
+        const QTextBlock offen = ersterOffenerBlock();
+        if (offen.isValid() && ansichtVoraus(offen))
+            return !setzeBisAnsicht();
     }
     if (ereignis->type() == QEvent::Paint && objekt == m_feld.viewport()) {
         beobachteLayout();

@@ -12,12 +12,18 @@
 // grown size. A view scrolled beyond what is laid out shows a note with the
 // progress instead of the text until the layout has reached it. A caret or
 // selection placed far ahead (find, select all, Ctrl+End) waits for the
-// layout in slices, showing the same note meanwhile. An edit before the
+// layout in slices, showing the same note meanwhile; so does a key pressed
+// or a click made while the caret or the view lies beyond what is laid out
+// (after a font change the layout starts again from the top), and the
+// caret does not blink there, since each blink asks for the caret's place
+// and would lay out everything above it at once. An edit before the
 // layout is done would make Qt's layout stop for good with the rest of the
 // page blank: then the layout starts again from the top.
 
 #include <QObject>
 #include <QPointer>
+
+#include <functional>
 
 class QAbstractTextDocumentLayout;
 class QTextBlock;
@@ -39,6 +45,9 @@ public:
     // longer than a slice, the view shows the progress note. False when the
     // editor was closed meanwhile.
     bool setzeBis(int position);
+    // The same up to what the view shows; false when the editor was closed
+    // meanwhile.
+    bool setzeBisAnsicht();
 
 protected:
     bool eventFilter(QObject *objekt, QEvent *ereignis) override;
@@ -53,9 +62,17 @@ private:
     // margin the layout may as well do at once when it is painted).
     bool ansichtVoraus(const QTextBlock &offen) const;
     void maleHinweis(const QTextBlock &offen);
+    // Whether the caret (or the selection's other end) lies beyond what is
+    // laid out.
+    bool caretVoraus() const;
+    // Lays out slice by slice while weiter() holds, the window repainting
+    // and running its timers; false when the editor was closed meanwhile.
+    bool warte(const std::function<bool()> &weiter);
 
     QTextEdit &m_feld;
     QPointer<QAbstractTextDocumentLayout> m_layout;
+    // The editor's text control, whose timer makes the caret blink.
+    QPointer<QObject> m_steuerung;
     double m_letzteScheibeEnde = 0;
     bool m_hinweisGemalt = false;
     bool m_neuBeginn = false;

@@ -47,7 +47,7 @@ bool applyFormatWord(CharProps &c, ParaProps &p, Cw id, bool hasParam, int param
     case Cw::Caps: c.caps = on ? 1 : 0; return true;
     case Cw::SCaps: c.caps = on ? 2 : 0; return true;
     case Cw::PageBreakBefore: p.pageBreakBefore = on; return true;
-    case Cw::Ls: p.ls = qBound(0, param, 1000000); return true;
+    case Cw::Ls: p.ls = param < 0 ? noList : qMin(param, 1000000); return true;
     case Cw::Ilvl: p.ilvl = qBound(0, param, 8); return true;
     case Cw::TlDot: p.tabLeader = u'.'; return true;
     case Cw::TlHyph: p.tabLeader = u'-'; return true;

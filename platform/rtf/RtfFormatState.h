@@ -14,6 +14,9 @@
 namespace rtf {
 
 constexpr double twipsPerPixel = 15.0; // 1440 twips an inch, 96 pixels an inch
+// The list number of a paragraph that is no item of a list (\ls numbers
+// start at 0).
+constexpr int noList = -1;
 
 struct CharProps {
     int font = -1;       // font number; -1 = the document's default font
@@ -46,7 +49,7 @@ struct ParaProps {
     int tabKind = 0;     // kind of the next \tx: 0 left, 1 right, 2 centre, 3 decimal
     char16_t tabLeader = u' '; // leader of the next \tx (see TabLeaders)
     bool pageBreakBefore = false;
-    int ls = 0;          // list (\ls), 0 for none
+    int ls = noList;     // list (\ls); 0 is a list like any other
     int ilvl = 0;        // level in the list
     // Old-style numbering (\pn) of the paragraph: the reader's number for
     // it, 0 for none. Like the other paragraph properties it holds until

@@ -91,7 +91,23 @@ enum KeptProperty : int {
     // Character format of the character a SYMBOL field stored without its
     // result shows (QString, the character): the field is written back with
     // its result empty, as the file had it, since readers work it out.
-    ComputedFieldResult
+    ComputedFieldResult,
+    // List format: the number the list's first item has (\levelstartat or
+    // \pnstart, int; 1 when missing). The editor counts from 1 on screen;
+    // the writer writes the start back and numbers the items' text from it.
+    ListStart,
+    // List format: the text before a level's own number as the file gives
+    // it, with U+0000..U+0008 where the numbers of the levels above stand
+    // (QString; "\u0000." for "2.1."). The list shows them as they are at
+    // its first item; the writer writes them as numbers.
+    ListPrefixPattern,
+    // List format: the kind of number of a level the editor shows as plain
+    // numbers (\levelnfc, int: 01 02 ..., 1st 2nd ..., numbers of other
+    // scripts), written back as the file gave it.
+    ListNumberFormat,
+    // List format: what follows a level's number (\levelfollow, int: 1 a
+    // space, 2 nothing; a tab when missing).
+    ListFollow
 };
 
 // Object type of the invisible U+FFFC that carries a kept group.

@@ -1,6 +1,7 @@
 #include "RtfListTable.h"
 
 #include "RtfKept.h"
+#include "RtfListNumbers.h"
 #include "RtfTokenizer.h"
 
 #include <QByteArray>
@@ -26,17 +27,29 @@ char16_t cp1252(unsigned char b)
 void ListTable::read(const QByteArray &group)
 {
     RtfTokenizer tok(std::string_view(group.constData(), std::size_t(group.size())));
-    // What each open group is: 0 other, 1 a list, 2 a list level,
-    // 3 a level's text, 4 a list override.
-    std::vector<int> kinds;
-    Levels levels;
-    int level = -1, listId = 0, overrideId = 0, overrideLs = 0;
+    // What each open group is.
+    enum class Kind { Other, List, Level, LevelText, Override, OverrideLevel };
+    std::vector<Kind> kinds;
+    Levels levels;          // of the list being read
+    int level = -1, listId = 0;
+    Override override;      // being read
+    int overrideLs = -1;    // its \ls, -1 while none
+    int overrideLevel = -1; // its \lfolevel being read (they go in level order)
+    Level overridden;       // the \listlevel of that \lfolevel
+    bool hasFormat = false, hasStart = false;
+    int overrideStart = -1; // its \levelstartat, -1 while none
     int skip = 0; // characters of a \u's fallback still to skip
-    const auto inside = [&](int kind) {
-        for (int k : kinds)
+    const auto inside = [&](Kind kind) {
+        for (Kind k : kinds)
             if (k == kind)
                 return true;
         return false;
+    };
+    // The level a \listlevel group being read defines.
+    const auto current = [&]() -> Level * {
+        if (inside(Kind::OverrideLevel))
+            return &overridden;
+        return level >= 0 && level < 9 ? &levels[std::size_t(level)] : nullptr;
     };
     for (int guard = 0; guard < 1000000; ++guard) {
         const RtfTokenizer::Token t = tok.next();
@@ -44,17 +57,25 @@ void ListTable::read(const QByteArray &group)
             break;
         switch (t.kind) {
         case RtfTokenizer::Kind::GroupOpen:
-            kinds.push_back(0);
+            kinds.push_back(Kind::Other);
             break;
         case RtfTokenizer::Kind::GroupClose:
             if (kinds.empty())
                 break;
-            if (kinds.back() == 1) {
+            if (kinds.back() == Kind::List) {
                 if (m_lists.size() < 10000)
                     m_lists[listId] = levels;
-            } else if (kinds.back() == 4 && overrideLs > 0) {
+            } else if (kinds.back() == Kind::Override && overrideLs >= 0) {
                 if (m_overrides.size() < 10000)
-                    m_overrides[overrideLs] = overrideId;
+                    m_overrides[overrideLs] = override;
+            } else if (kinds.back() == Kind::OverrideLevel && overrideLevel < 9) {
+                // A level given anew takes the list's place with its first
+                // number; a first number alone changes only that.
+                const std::size_t i = std::size_t(overrideLevel);
+                if (hasFormat)
+                    override.levels[i] = overridden;
+                if (hasStart && overrideStart >= 0)
+                    override.starts[i] = overrideStart;
             }
             kinds.pop_back();
             break;
@@ -62,32 +83,57 @@ void ListTable::read(const QByteArray &group)
             if (kinds.empty())
                 break;
             const std::string_view w = t.text;
-            if (w == "list" && kinds.back() == 0) {
-                kinds.back() = 1;
+            if (w == "list" && kinds.back() == Kind::Other && !inside(Kind::Override)) {
+                kinds.back() = Kind::List;
                 levels = Levels{};
                 level = -1;
                 listId = 0;
-            } else if (w == "listlevel" && kinds.back() == 0 && inside(1)) {
-                kinds.back() = 2;
+            } else if (w == "listlevel" && kinds.back() == Kind::Other && inside(Kind::OverrideLevel)) {
+                kinds.back() = Kind::Level;
+                overridden = Level{};
+                hasFormat = true;
+            } else if (w == "listlevel" && kinds.back() == Kind::Other && inside(Kind::List)) {
+                kinds.back() = Kind::Level;
                 ++level;
-            } else if (w == "leveltext" && kinds.back() == 0 && inside(2)) {
-                kinds.back() = 3;
+            } else if (w == "leveltext" && kinds.back() == Kind::Other && inside(Kind::Level)) {
+                kinds.back() = Kind::LevelText;
                 skip = 0;
-            } else if (w == "listoverride" && kinds.back() == 0) {
-                kinds.back() = 4;
-                overrideId = 0;
-                overrideLs = 0;
+            } else if (w == "listoverride" && kinds.back() == Kind::Other) {
+                kinds.back() = Kind::Override;
+                override = Override{};
+                overrideLs = -1;
+                overrideLevel = -1;
+            } else if (w == "lfolevel" && kinds.back() == Kind::Other && inside(Kind::Override)) {
+                kinds.back() = Kind::OverrideLevel;
+                ++overrideLevel;
+                hasFormat = hasStart = false;
+                overrideStart = -1;
+            } else if (w == "listoverrideformat" && inside(Kind::OverrideLevel)) {
+                hasFormat = true;
+            } else if (w == "listoverridestartat" && inside(Kind::OverrideLevel)) {
+                hasStart = true;
             } else if (w == "listid") {
-                if (inside(4))
-                    overrideId = t.param;
-                else if (inside(1) && !inside(2))
+                if (inside(Kind::Override))
+                    override.listId = t.param;
+                else if (inside(Kind::List) && !inside(Kind::Level))
                     listId = t.param;
-            } else if (w == "ls" && inside(4)) {
-                overrideLs = t.param;
-            } else if (w == "levelnfc" && inside(2) && !inside(3) && level >= 0 && level < 9) {
-                levels[std::size_t(level)].numberFormat = t.param;
-            } else if (w == "u" && inside(3) && level >= 0 && level < 9) {
-                levels[std::size_t(level)].text += QChar(char16_t(t.param < 0 ? t.param + 65536 : t.param));
+            } else if (w == "ls" && inside(Kind::Override) && !inside(Kind::OverrideLevel)) {
+                overrideLs = qMax(0, t.param);
+            } else if (w == "levelstartat") {
+                const int start = qBound(0, t.param, 32767);
+                if (inside(Kind::OverrideLevel))
+                    overrideStart = start;
+                if (Level *lv = inside(Kind::Level) ? current() : nullptr)
+                    lv->start = start;
+            } else if (w == "levelfollow" && inside(Kind::Level)) {
+                if (Level *lv = current())
+                    lv->follow = qBound(0, t.param, 2);
+            } else if (w == "levelnfc" && inside(Kind::Level) && !inside(Kind::LevelText)) {
+                if (Level *lv = current())
+                    lv->numberFormat = t.param;
+            } else if (w == "u" && inside(Kind::LevelText)) {
+                if (Level *lv = current())
+                    lv->text += QChar(char16_t(t.param < 0 ? t.param + 65536 : t.param));
                 skip = 1;
             }
             break;
@@ -97,19 +143,21 @@ void ListTable::read(const QByteArray &group)
                 --skip;
                 break;
             }
-            if (!kinds.empty() && kinds.back() == 3 && level >= 0 && level < 9)
-                levels[std::size_t(level)].text += QChar(cp1252(t.byte));
+            if (!kinds.empty() && kinds.back() == Kind::LevelText)
+                if (Level *lv = current())
+                    lv->text += QChar(cp1252(t.byte));
             break;
         case RtfTokenizer::Kind::Text:
-            if (!kinds.empty() && kinds.back() == 3 && level >= 0 && level < 9)
-                for (char ch : t.text) {
-                    if (skip > 0) {
-                        --skip;
-                        continue;
+            if (!kinds.empty() && kinds.back() == Kind::LevelText)
+                if (Level *lv = current())
+                    for (char ch : t.text) {
+                        if (skip > 0) {
+                            --skip;
+                            continue;
+                        }
+                        if (ch != ';')
+                            lv->text += QChar(char16_t(static_cast<unsigned char>(ch)));
                     }
-                    if (ch != ';')
-                        levels[std::size_t(level)].text += QChar(char16_t(static_cast<unsigned char>(ch)));
-                }
             break;
         default:
             break;
@@ -119,35 +167,35 @@ void ListTable::read(const QByteArray &group)
 
 namespace {
 
-QString roman(int n)
+// The kind of number of a \levelnfc; others than these are shown as
+// decimal numbers.
+QTextListFormat::Style numberStyle(int nfc)
 {
-    static const std::pair<int, const char *> parts[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                         {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
-                                                         {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
-                                                         {1, "i"}};
-    QString out;
-    for (const auto &[value, text] : parts)
-        while (n >= value && out.size() < 40) {
-            out += QLatin1String(text);
-            n -= value;
-        }
-    return out;
-}
-
-// A number as a level of format nfc writes it.
-QString numberText(int nfc, int n)
-{
-    n = qMax(1, n);
     switch (nfc) {
-    case 1: return roman(n).toUpper();
-    case 2: return roman(n);
-    case 3: return QString(QChar(u'A' + (n - 1) % 26));
-    case 4: return QString(QChar(u'a' + (n - 1) % 26));
-    default: return QString::number(n);
+    case 1: return QTextListFormat::ListUpperRoman;
+    case 2: return QTextListFormat::ListLowerRoman;
+    case 3: return QTextListFormat::ListUpperAlpha;
+    case 4: return QTextListFormat::ListLowerAlpha;
+    default: return QTextListFormat::ListDecimal;
     }
 }
 
 } // namespace
+
+std::optional<ListTable::Level> ListTable::levelOf(int ls, int level) const
+{
+    const auto o = m_overrides.find(ls);
+    if (o == m_overrides.end())
+        return std::nullopt;
+    const auto l = m_lists.find(o->second.listId);
+    if (l == m_lists.end())
+        return std::nullopt;
+    const std::size_t i = std::size_t(qBound(0, level, 8));
+    Level lv = o->second.levels[i] ? *o->second.levels[i] : l->second[i];
+    if (o->second.starts[i])
+        lv.start = *o->second.starts[i];
+    return lv;
+}
 
 QTextListFormat ListTable::format(int ls, int level, const std::function<int(int)> &numberAt) const
 {
@@ -157,19 +205,17 @@ QTextListFormat ListTable::format(int ls, int level, const std::function<int(int
     f.setProperty(ListNumber, ls);
     f.setProperty(ListLevel, level);
     f.setStyle(QTextListFormat::ListDecimal);
-    const auto o = m_overrides.find(ls);
-    const auto l = m_lists.find(o != m_overrides.end() ? o->second : -1);
-    if (l == m_lists.end())
+    const std::optional<Level> own = levelOf(ls, level);
+    if (!own)
         return f;
-    const Level &lv = l->second[std::size_t(level)];
+    const Level &lv = *own;
     // The level text starts with its length; the number of level n stands
     // there as the character n.
     const QString text = lv.text.mid(1);
+    f.setStyle(numberStyle(lv.numberFormat));
+    if (lv.follow != 0)
+        f.setProperty(ListFollow, lv.follow);
     switch (lv.numberFormat) {
-    case 1: f.setStyle(QTextListFormat::ListUpperRoman); break;
-    case 2: f.setStyle(QTextListFormat::ListLowerRoman); break;
-    case 3: f.setStyle(QTextListFormat::ListUpperAlpha); break;
-    case 4: f.setStyle(QTextListFormat::ListLowerAlpha); break;
     case 255:
         // "No number": items without a marker, as headings often are.
         if (text.isEmpty()) {
@@ -190,25 +236,37 @@ QTextListFormat ListTable::format(int ls, int level, const std::function<int(int
             f.setStyle(QTextListFormat::ListDisc);
         return f;
     }
-    default: break;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4: break;
+    default:
+        // Shown as plain numbers, kept for the writer.
+        f.setProperty(ListNumberFormat, lv.numberFormat);
+        break;
     }
-    const qsizetype own = text.indexOf(QChar(char16_t(level)));
-    if (own >= 0) {
+    if (lv.start != 1)
+        f.setProperty(ListStart, lv.start);
+    const qsizetype at = text.indexOf(QChar(char16_t(level)));
+    if (at >= 0) {
         // Only the level's own number is drawn: what stands between it and
         // the numbers of the levels above it is left out with them.
-        const QString before = text.left(own);
-        QString suffix = text.mid(own + 1);
+        const QString before = text.left(at);
+        QString suffix = text.mid(at + 1);
         // The numbers of the levels above stand in the prefix as they are
         // now; a level above without a number leaves its part out.
         QString prefix;
         for (const QChar ch : before) {
             if (ch.unicode() < 9) {
+                f.setProperty(ListPrefixPattern, before);
                 const int n = numberAt ? numberAt(ch.unicode()) : 0;
                 if (n <= 0) {
                     prefix.clear();
                     continue;
                 }
-                prefix += numberText(l->second[ch.unicode()].numberFormat, n);
+                const Level above = levelOf(ls, ch.unicode()).value_or(Level{});
+                prefix += listNumberText(numberStyle(above.numberFormat), above.start + n - 1);
                 continue;
             }
             prefix += ch;

@@ -6,6 +6,7 @@
 
 #include "RtfCodePages.h"
 #include "RtfControlWords.h"
+#include "RtfListNumbers.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,13 +15,6 @@
 #include <string_view>
 
 namespace rtf {
-
-// Whether a list's items are bullets (of any look) rather than numbers.
-inline bool isBulletStyle(QTextListFormat::Style style)
-{
-    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-        || style == QTextListFormat::ListSquare;
-}
 
 class ParagraphNumbering
 {
@@ -47,7 +41,7 @@ public:
 private:
     struct Numbering {
         enum Kind { Bullet, Number, Continue } kind = Number;
-        enum Style { Decimal, UpperLetter, LowerLetter, UpperRoman, LowerRoman } style = Decimal;
+        QTextListFormat::Style style = QTextListFormat::ListDecimal;
         int level = 0;
         int start = 1;
         int font = -1;

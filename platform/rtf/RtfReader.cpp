@@ -1308,7 +1308,7 @@ void Reader::listItem(const ParaProps &p)
     // the file defines, its old-style numbering (\pn) makes it an item. A
     // list number the file does not define makes no list: the number text
     // the file gives for readers without lists stays.
-    const bool definedList = p.ls > 0 && m_listTable.defines(p.ls);
+    const bool definedList = p.ls != noList && m_listTable.defines(p.ls);
     const bool ownNumbering = p.pn > 0 && !definedList;
     if (!definedList && !ownNumbering)
         return;
@@ -1329,7 +1329,7 @@ void Reader::listItem(const ParaProps &p)
     }
     // Old-style numbering has no list number: its lists go by its level
     // under a number no list table uses.
-    const int ls = ownNumbering ? -1 : p.ls;
+    const int ls = ownNumbering ? noList : p.ls;
     const OwnNumbering *own = ownNumbering ? &m_ownNumberings[std::size_t(p.pn - 1)] : nullptr;
     const int level = own ? own->level : p.ilvl;
     const QTextListFormat format = own ? own->format

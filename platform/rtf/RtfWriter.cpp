@@ -28,6 +28,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <vector>
 
 using namespace rtf;
 
@@ -787,7 +788,8 @@ void Writer::blockFormat(const QTextBlockFormat &f)
 
 // Lists: every QTextList is a level of an RTF list. Lists read from a file
 // keep their list number and level; others get a number of their own, with
-// their indent as the level.
+// their indent as the level. List number 0, which some files use but other
+// readers take for "no list", is written as a number of its own.
 void Writer::collectLists()
 {
     int next = 1;
@@ -796,6 +798,7 @@ void Writer::collectLists()
         if (QTextList *l = b.textList(); l && l->format().hasProperty(ListNumber))
             next = qMax(next, qMin(l->format().intProperty(ListNumber), 32000) + 1);
     }
+    int insteadOfZero = 0;
     for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
         mayPause();
         QTextList *l = b.textList();
@@ -805,6 +808,11 @@ void Writer::collectLists()
         ListOut out;
         if (f.hasProperty(ListNumber)) {
             out.number = qBound(1, f.intProperty(ListNumber), 32000);
+            if (f.intProperty(ListNumber) < 1) {
+                if (insteadOfZero == 0)
+                    insteadOfZero = next < 32000 ? next++ : next;
+                out.number = insteadOfZero;
+            }
             out.level = qBound(0, f.intProperty(ListLevel), 8);
         } else {
             out.number = next < 32000 ? next++ : next;
@@ -826,6 +834,19 @@ char16_t bulletOf(QTextListFormat::Style s)
     case QTextListFormat::ListSquare: return 0x25AA;
     default: return 0x2022;
     }
+}
+
+// The number of a list's first item (the editor counts from 1).
+int startOf(const QTextListFormat &f)
+{
+    return f.hasProperty(ListStart) ? f.intProperty(ListStart) : 1;
+}
+
+// The text after a list's numbers; "." when the list has none of its own,
+// as the editor shows them.
+QString suffixOf(const QTextListFormat &f)
+{
+    return f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
 }
 
 // The \levelnfc number of a list style.
@@ -866,12 +887,17 @@ void Writer::listTables(Out &head)
             const QTextListFormat::Style style = f.style();
             head.open();
             head.word("listlevel");
-            head.word("levelnfc", numberFormat(style));
-            head.word("levelnfcn", numberFormat(style));
+            const int nfc = style == QTextListFormat::ListDecimal && f.hasProperty(ListNumberFormat)
+                ? f.intProperty(ListNumberFormat)
+                : numberFormat(style);
+            head.word("levelnfc", nfc);
+            head.word("levelnfcn", nfc);
             head.word("leveljc", 0);
             head.word("leveljcn", 0);
-            head.word("levelfollow", 0);
-            head.word("levelstartat", 1);
+            head.word("levelfollow", qBound(0, f.intProperty(ListFollow), 2));
+            head.word("levelstartat", levels[level] ? startOf(f) : 1);
+            // Where the level text has numbers, counted from 1.
+            std::vector<int> numbersAt;
             head.open();
             head.word("leveltext");
             if (style == QTextListFormat::ListStyleUndefined) {
@@ -881,13 +907,24 @@ void Writer::listTables(Out &head)
                 head.setEncoding(Out::Encoding::UnicodeBeyondAscii);
                 head.character(bulletOf(style));
             } else {
-                const QString prefix = f.numberPrefix(), suffix = f.hasProperty(QTextFormat::ListNumberSuffix)
-                                                                    ? f.numberSuffix()
-                                                                    : QStringLiteral(".");
+                // The numbers of the levels above stand in the text as
+                // numbers where the list was read with them, not as what
+                // they read at its first item.
+                const QString prefix = f.hasProperty(ListPrefixPattern) ? f.stringProperty(ListPrefixPattern)
+                                                                         : f.numberPrefix();
+                const QString suffix = suffixOf(f);
                 head.hexByte(qBound(1, int(prefix.size() + 1 + suffix.size()), 255));
                 head.setEncoding(Out::Encoding::UnicodeBeyondAscii);
-                head.text(prefix);
+                for (qsizetype i = 0; i < prefix.size(); ++i) {
+                    if (prefix[i].unicode() < 9) {
+                        head.hexByte(prefix[i].unicode());
+                        numbersAt.push_back(int(i + 1));
+                    } else {
+                        head.character(prefix[i].unicode());
+                    }
+                }
                 head.hexByte(int(level));
+                numbersAt.push_back(int(prefix.size() + 1));
                 head.text(suffix);
             }
             head.setEncoding(Out::Encoding::Cp1252);
@@ -895,8 +932,8 @@ void Writer::listTables(Out &head)
             head.close();
             head.open();
             head.word("levelnumbers");
-            if (!rtf::isBulletStyle(style) && style != QTextListFormat::ListStyleUndefined)
-                head.hexByte(qBound(1, int(f.numberPrefix().size() + 1), 255));
+            for (const int at : numbersAt)
+                head.hexByte(qBound(1, at, 255));
             head.raw(";");
             head.close();
             head.word("fi", -360);
@@ -945,10 +982,18 @@ void Writer::listMarker(const QTextBlock &b, QTextList *list)
         marker = b.begin().fragment().charFormat();
     m_run.reset();
     applyRun(marker);
-    const QString number = list->itemText(b);
-    m_out.text(rtf::isBulletStyle(list->format().style()) || number.isEmpty() ? QString(QChar(bulletOf(list->format().style())))
-                                                                     : number);
-    m_out.word("tab");
+    const QTextListFormat f = list->format();
+    // The number counts from the list's first number, which the editor
+    // does not show.
+    const QString number = rtf::listNumberText(f.style(), startOf(f) + list->itemNumber(b));
+    m_out.text(rtf::isBulletStyle(f.style()) || number.isEmpty() ? QString(QChar(bulletOf(f.style())))
+                                                                 : f.numberPrefix() + number + suffixOf(f));
+    // What follows the number, as the list gives it.
+    const int follow = f.intProperty(ListFollow);
+    if (follow == 0)
+        m_out.word("tab");
+    else if (follow == 1)
+        m_out.text(QStringLiteral(" "));
     m_out.close();
     m_run = saved;
 }

@@ -455,7 +455,9 @@ void TestDateien::ersetzteDateienBleibenNichtOffen()
     const qsizetype vorher = offene();
     for (int i = 0; i < 50; ++i)
         speichereDatei(pfad, QByteArray::number(i));
-    QTRY_COMPARE_WITH_TIMEOUT(offene(), vorher, 5000);
+    // Other parts of the process (Qt's threads, the journal) may close
+    // descriptors of their own meanwhile; a leak shows as more, never fewer.
+    QTRY_VERIFY_WITH_TIMEOUT(offene() <= vorher, 5000);
     QCOMPARE(inhalt(pfad), QByteArray("49"));
     QCOMPARE(eintraege(m_ordner), QStringList{QStringLiteral("oft.txt")});
 }

@@ -42,6 +42,13 @@ e2e_start() {
     setxkbmap de 2>/dev/null || true
     openbox >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
+    # Wait until openbox manages the screen: on a busy machine it can come up
+    # after the program's window, and closing through the window manager
+    # (wmctrl) then finds no client list.
+    for i in $(seq 100); do
+        wmctrl -m >/dev/null 2>&1 && break
+        sleep 0.1
+    done
     local bus
     bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
     export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")

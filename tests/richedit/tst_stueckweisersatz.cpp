@@ -2,13 +2,19 @@
 // scrolled far down does not lay out everything above it at once, typing
 // meanwhile lands where it is typed, a caret sent far down (by a command or
 // by Ctrl+End) waits for the layout while the window answers, and once the
-// layout is done the scroll bar spans the whole document.
+// layout is done the scroll bar spans the whole document. After a font
+// change the layout starts again from the top: a caret far down neither
+// blinks the page laid out at once nor takes a key before the layout has
+// reached it, and a click into the part not laid out yet waits likewise.
 
 #include "RichEdit.h"
 #include "Testfenster.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +54,18 @@ bool gesetzt(const QTextBlock &b)
     return b.layout()->lineCount() > 0;
 }
 
+// Counts the turns of the event loop while it lives: whether the window
+// answered meanwhile.
+struct Takt {
+    Takt()
+    {
+        QObject::connect(&uhr, &QTimer::timeout, [this] { ++ticks; });
+        uhr.start(0);
+    }
+    int ticks = 0;
+    QTimer uhr;
+};
+
 } // namespace
 
 class TstStueckweiserSatz : public QObject
@@ -61,6 +79,8 @@ private slots:
     void einfuegemarkeWeitUnten();
     void tasteAnsEnde_data();
     void tasteAnsEnde();
+    void einfuegemarkeNachSchriftwechsel();
+    void klickJenseitsDesGesetzten();
 
 private:
     // The opened page's view, shown in a window, before its layout is done.
@@ -209,6 +229,62 @@ void TstStueckweiserSatz::tasteAnsEnde()
     QCOMPARE(e->selStart() + e->selLength(), e->textLength());
     QCOMPARE(e->selStart(), auswahl ? 0 : e->textLength());
     QVERIFY(feld->viewport()->rect().intersects(feld->cursorRect()));
+}
+
+void TstStueckweiserSatz::einfuegemarkeNachSchriftwechsel()
+{
+    Testfenster f({m_pfad});
+    QTextEdit *feld = oeffne(f);
+    QVERIFY(feld);
+    QTextDocument *doc = feld->document();
+    QTRY_VERIFY_WITH_TIMEOUT(gesetzt(doc->lastBlock()), 120'000);
+    RichEdit *e = f->Editor();
+    const int ziel = e->textLength() - 3;
+    e->setSelStart(ziel);
+    feld->activateWindow();
+    feld->setFocus();
+    QTRY_VERIFY(feld->hasFocus());
+    // A caret blinking every 10 ms: each blink asks for the caret's place.
+    const int blinken = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(20);
+    const auto zurueck = qScopeGuard([blinken] { QApplication::setCursorFlashTime(blinken); });
+
+    // The font command: the page is laid out anew from the top, in slices.
+    f.dialoge->schriftAntworten.append(QFont(QStringLiteral("DejaVu Serif"), 14));
+    f->findChild<QAction *>(QStringLiteral("HMSchriftart"))->trigger();
+    const QTextBlock caretBlock = doc->findBlock(ziel);
+    QVERIFY(!gesetzt(caretBlock));
+    QTest::qWait(100);
+    QVERIFY(!gesetzt(caretBlock));
+
+    // A key moves the caret once the layout has reached it, the window
+    // answering meanwhile.
+    Takt takt;
+    QTest::keyClick(feld, Qt::Key_Left);
+    QVERIFY(takt.ticks > 0);
+    QCOMPARE(e->selStart(), ziel - 1);
+    QVERIFY(gesetzt(caretBlock));
+    QVERIFY(feld->viewport()->rect().intersects(feld->cursorRect()));
+}
+
+void TstStueckweiserSatz::klickJenseitsDesGesetzten()
+{
+    Testfenster f({m_pfad});
+    QTextEdit *feld = oeffne(f);
+    QVERIFY(feld);
+    QTextDocument *doc = feld->document();
+    QScrollBar *balken = feld->verticalScrollBar();
+    QTRY_VERIFY(balken->maximum() > 50 * feld->viewport()->height());
+    balken->setSliderPosition(balken->maximum() * 9 / 10);
+    QVERIFY(!gesetzt(doc->findBlock(doc->characterCount() * 8 / 10)));
+
+    // A click where the view shows the progress note: the caret lands where
+    // the text is once the layout has reached the view.
+    Takt takt;
+    QTest::mouseClick(feld->viewport(), Qt::LeftButton, {}, feld->viewport()->rect().center());
+    QVERIFY(takt.ticks > 0);
+    QVERIFY(feld->textCursor().position() > doc->characterCount() * 8 / 10);
+    QVERIFY(feld->viewport()->rect().contains(feld->cursorRect().center()));
 }
 
 QTEST_MAIN(TstStueckweiserSatz)

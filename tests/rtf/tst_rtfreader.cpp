@@ -363,6 +363,8 @@ void TestRtfReader::lists_data()
         << QByteArray(R"({\rtf1\pard{\pntext\f0 a)\tab}eins\par})") << QStringLiteral("a)\teins\n");
     QTest::addRow("listtext of a list the file does not define")
         << QByteArray(R"({\rtf1\pard{\listtext 10.\tab}\ls23\ilvl0 eins\par})") << QStringLiteral("10.\teins\n");
+    QTest::addRow("listtext of list number 0 the file does not define")
+        << QByteArray(R"({\rtf1\pard{\listtext 1.\tab}\ls0\ilvl0 eins\par})") << QStringLiteral("1.\teins\n");
     QTest::addRow("bullet as private-use symbol")
         << QByteArray(R"({\rtf1\pard{\listtext\u61623\'3f\tab}eins})") << QStringLiteral("•\teins");
 }
@@ -438,15 +440,19 @@ void TestRtfReader::longLists()
 namespace {
 
 // Every paragraph as "text:level/style/number" (its list's indent, its
-// QTextListFormat::Style and the number or bullet shown), "text:-" outside
-// lists, apart by "|".
+// QTextListFormat::Style and the number or bullet shown, with "@first"
+// where the list's first number is not 1), "text:-" outside lists, apart
+// by "|".
 QString listsOf(const QTextDocument &doc)
 {
     QStringList seen;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const QTextList *l = b.textList();
+        const QTextListFormat f = l ? l->format() : QTextListFormat();
         seen << b.text() + u':'
-                + (l ? QStringLiteral("%1/%2/%3").arg(l->format().indent()).arg(int(l->format().style())).arg(l->itemText(b))
+                + (l ? QStringLiteral("%1/%2/%3").arg(f.indent()).arg(int(f.style())).arg(l->itemText(b))
+                           + (f.hasProperty(rtf::ListStart) ? QStringLiteral("@%1").arg(f.intProperty(rtf::ListStart))
+                                                            : QString())
                      : QStringLiteral("-"));
     }
     return seen.join(u'|');
@@ -472,6 +478,28 @@ void TestRtfReader::listStructure_data()
                       R"({\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1}})"
                       R"(\pard\ls1\ilvl0{\listtext\tab}Kapitel\par\pard Text\par})")
         << "Kapitel:1/0/|Text:-|:-";
+    QTest::addRow("list number 0 of the override table is a list")
+        << QByteArray(R"({\rtf1{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc0{\leveltext\'02\'00.;}{\levelnumbers\'01;}}\listid1}})"
+                      R"({\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls0}})"
+                      R"(\pard{\listtext 1.\tab}\ls0\ilvl0 eins\par{\listtext 2.\tab}zwei\par\pard Text\par})")
+        << "eins:1/-4/1.|zwei:1/-4/2.|Text:-|:-";
+    QTest::addRow("an override's own level and first numbers take the list's place")
+        << QByteArray(R"({\rtf1{\*\listtable{\list\listtemplateid1\listsimple{\listlevel\levelnfc0\levelstartat0{\leveltext\'01*;}{\levelnumbers;}}\listid-2})"
+                      R"({\list\listtemplateid2{\listlevel\levelnfc0\levelstartat3{\leveltext\'02\'00.;}{\levelnumbers\'01;}})"
+                      R"({\listlevel\levelnfc4{\leveltext\'04\'00.\'01);}{\levelnumbers\'01\'03;}}\listid9}})"
+                      R"({\*\listoverridetable{\listoverride\listid-2\listoverridecount1{\lfolevel\listoverrideformat{\listlevel\levelnfc23)"
+                      R"(\levelstartat1{\leveltext\'01\u-3913 ?;}{\levelnumbers;}\f3\fi-283\li283}}\ls1})"
+                      R"({\listoverride\listid9\listoverridecount0\ls2})"
+                      R"({\listoverride\listid9\listoverridecount2{\lfolevel\listoverridestartat\levelstartat7}{\lfolevel}\ls3}})"
+                      R"(\pard\ls1\ilvl0 Punkt\par\pard\ls2\ilvl0 drei\par\pard\ls2\ilvl1 unter\par\pard\ls3\ilvl0 sieben\par})")
+        << "Punkt:1/-1/.|drei:1/-4/1.@3|unter:2/-5/3.a)|sieben:1/-4/1.@7|:-";
+    QTest::addRow("numbers of the levels above count on in the written file")
+        << QByteArray(R"({\rtf1{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc0{\leveltext\'02\'00.;}{\levelnumbers\'01;}})"
+                      R"({\listlevel\levelnfc0{\leveltext\'04\'00.\'01.;}{\levelnumbers\'01\'03;}}\listid5}})"
+                      R"({\*\listoverridetable{\listoverride\listid5\listoverridecount0\ls1}})"
+                      R"(\pard\ls1\ilvl0 eins\par\pard\ls1\ilvl1 unter\par\pard\ls1\ilvl0 zwei\par\pard\ls1\ilvl1 darunter\par)"
+                      R"(\pard\ls1\ilvl1 daneben\par})")
+        << "eins:1/-4/1.|unter:2/-4/1.1.|zwei:1/-4/2.|darunter:2/-4/2.1.|daneben:2/-4/2.2.|:-";
     QTest::addRow("old-style numbering")
         << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Symbol;}}\pard{\pntext\f1 \'b7\tab}{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}eins\par)"
                       R"(\pard{\*\pn\pnlvlblt\pnf1{\pntxtb \'b7}}zwei\par\pard{\pntext 1.\tab}{\*\pn\pnlvlbody\pndec{\pntxta .}}drei\par)"
@@ -479,6 +507,9 @@ void TestRtfReader::listStructure_data()
                       R"(\pard{\*\pn\pnlvl2\pnlcltr{\pntxtb (}{\pntxta )}}tief\par{\*\pn\pnlvlcont}ohne\par)"
                       R"(\pard normal\par})")
         << "eins:1/-1/.|zwei:1/-1/.|drei:1/-4/1.|vier:1/-4/2.|weiter:1/-4/3.|tief:2/-5/(a)|ohne:-|normal:-|:-";
+    QTest::addRow("old-style numbering from a first number")
+        << QByteArray(R"({\rtf1\pard{\*\pn\pnlvlbody\pnlcrm\pnstart4{\pntxta .}}vier\par{\pntext v.\tab}weiter\par})")
+        << "vier:1/-7/i.@4|weiter:1/-7/ii.@4|:-";
 }
 
 void TestRtfReader::listStructure()
@@ -672,6 +703,18 @@ void TestRtfReader::showsWhatTheFileGives_data()
                // more: a reader takes the style's properties otherwise.
                for (const char *w : {"{\\stylesheet{\\s0 Normal;}{\\s1\\qc\\sb240\\b\\fs32 heading 1;}",
                                      "\\s1\\qc\\li0\\ri0\\fi0\\sb240\\sa0\\sl240\\slmult1", "\\plain\\cs5"})
+                   if (!out.contains(w))
+                       return QString::fromLatin1(w) + QStringLiteral(" fehlt in ") + QString::fromLatin1(out);
+               return {};
+           });
+    QTest::addRow("numbers the editor shows as plain numbers keep their kind and what follows them")
+        << QByteArray(R"({\rtf1{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc22\levelfollow1\levelstartat9)"
+                      R"({\leveltext\'02\'00.;}{\levelnumbers\'01;}}\listid1}})"
+                      R"({\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1}})"
+                      R"(\pard\ls1\ilvl0{\listtext 09. }neun\par\pard\ls1\ilvl0{\listtext 10. }zehn\par})")
+        << Check([](QTextDocument &doc) -> QString {
+               const QByteArray out = writeRtf(doc);
+               for (const char *w : {"\\levelnfc22\\levelnfcn22", "\\levelfollow1", "\\levelstartat9", "10. }"})
                    if (!out.contains(w))
                        return QString::fromLatin1(w) + QStringLiteral(" fehlt in ") + QString::fromLatin1(out);
                return {};

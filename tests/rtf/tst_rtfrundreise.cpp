@@ -33,11 +33,10 @@ namespace {
 // Share of the original's words a written file must keep; below it the file
 // counts as losing text.
 constexpr double keptWordsAtLeast = 0.99;
-// Where the figures stand now (the goal is 95 %): raised as the engine
-// keeps more. Before lists, cell borders and raised text were written back,
-// 67.5 % of the files read the same and 23 lost text; no file loses text
-// any more.
-constexpr double sameFilesAtLeast = 85.0;
+// At least 95 % of the files must read the same. Before lists, cell
+// borders and raised text were written back, 67.5 % of the files read the
+// same and 23 lost text; no file loses text any more.
+constexpr double sameFilesAtLeast = 95.0;
 constexpr int losingFilesAtMost = 0;
 
 // Originals that LibreOffice itself reads other than they are written, so
@@ -62,6 +61,10 @@ const QHash<QString, const char *> &originalsLibreOfficeMisreads()
          associatedBoldTakenAsBold},
         {QStringLiteral("rtf-parser-rs/file-sample_500kB.rtf"),
          associatedBoldTakenAsBold},
+        {QStringLiteral("pandoc/rtf/list_legacy.rtf"),
+         "LibreOffice drops the old-style numbering (\\pn) of paragraphs whose \\ls names no list of the file"},
+        {QStringLiteral("striprtf-py/rtf/issue_63.rtf"),
+         "LibreOffice never shows a \\listtext, so a paragraph whose \\ls names no list of the file loses the only number it has"},
     };
     return misread;
 }

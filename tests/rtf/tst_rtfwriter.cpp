@@ -395,6 +395,29 @@ void TestRtfWriter::writesWhatOtherReadersKeep_data()
                           "\\levelnfc23", "{\\leveltext\\'01\\u9702?;}", "{\\*\\listoverridetable{\\listoverride",
                           "\\ls1\\ilvl0", "\\ls2\\ilvl1", "{\\listtext", "2.\\tab}"}
         << QByteArrayList{};
+    QTest::addRow("a list's first number, also in the items' text")
+        << Build([](QTextDocument &doc) {
+               QTextCursor c(&doc);
+               insert(c, QStringLiteral("fünf"), [](QTextCharFormat &) {});
+               QTextListFormat numbered;
+               numbered.setStyle(QTextListFormat::ListUpperRoman);
+               numbered.setProperty(rtf::ListStart, 5);
+               c.createList(numbered);
+               c.insertBlock();
+               insert(c, QStringLiteral("sechs"), [](QTextCharFormat &) {});
+           })
+        << QByteArrayList{"\\levelnfc1", "\\levelstartat5", "V.\\tab}", "VI.\\tab}"} << QByteArrayList{};
+    QTest::addRow("list number 0 becomes a number other readers take for a list")
+        << Build([](QTextDocument &doc) {
+               QTextCursor c(&doc);
+               insert(c, QStringLiteral("eins"), [](QTextCharFormat &) {});
+               QTextListFormat zero;
+               zero.setStyle(QTextListFormat::ListDecimal);
+               zero.setProperty(rtf::ListNumber, 0);
+               zero.setProperty(rtf::ListLevel, 0);
+               c.createList(zero);
+           })
+        << QByteArrayList{"\\ls1\\ilvl0", "\\listid1\\listoverridecount0\\ls1}"} << QByteArrayList{"\\ls0"};
     QTest::addRow("a table without lines has none")
         << Build([](QTextDocument &doc) {
                QTextCursor c(&doc);

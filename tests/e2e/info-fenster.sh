@@ -19,7 +19,9 @@ xdotool key alt+h
 sleep 0.3
 xdotool key Return
 box=$(e2e_wait_window "Info") || e2e_fail "no about box"
-sleep 0.5
+# The window manager names its allowed actions once it manages the box.
+e2e_wait_until bash -c "xprop -id $box _NET_WM_ALLOWED_ACTIONS | grep -q '='" || e2e_fail "the window manager does not manage the about box"
+sleep 0.3
 e2e_screenshot info-offen
 xprop -id "$box" _NET_WM_WINDOW_TYPE _MOTIF_WM_HINTS WM_NORMAL_HINTS _NET_WM_ALLOWED_ACTIONS > "$E2E_TMP/hinweise.txt"
 cat "$E2E_TMP/hinweise.txt"

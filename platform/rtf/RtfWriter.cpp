@@ -300,6 +300,7 @@ private:
     // The run's format; font, where given, is the font number to write.
     void applyRun(const QTextCharFormat &f, int font = -1);
     void keptObject(const QTextCharFormat &f);
+    void fieldWithoutResult(const QByteArray &instruction);
     void image(const QTextImageFormat &f);
     void openLink(const QTextCharFormat &f);
     void closeLink();
@@ -1093,13 +1094,7 @@ void Writer::fragment(const QTextFragment &fr)
         // themselves. Text typed behind it in its format is text of its own.
         closeLink();
         applyRun(f);
-        m_out.open();
-        m_out.word("field");
-        m_out.raw(f.property(FieldInstruction).toByteArray());
-        m_out.open();
-        m_out.word("fldrslt");
-        m_out.close();
-        m_out.close();
+        fieldWithoutResult(f.property(FieldInstruction).toByteArray());
         if (text.size() > computed.size()) {
             QTextCharFormat rest = f;
             for (int p : {int(FieldInstruction), int(FieldNumber), int(ComputedFieldResult)})
@@ -1185,15 +1180,20 @@ void Writer::keptObject(const QTextCharFormat &f)
         m_out.close();
         return;
     }
-    if (f.hasProperty(FieldInstruction)) {
-        m_out.open();
-        m_out.word("field");
-        m_out.raw(f.property(FieldInstruction).toByteArray());
-        m_out.open();
-        m_out.word("fldrslt");
-        m_out.close();
-        m_out.close();
-    }
+    if (f.hasProperty(FieldInstruction))
+        fieldWithoutResult(f.property(FieldInstruction).toByteArray());
+}
+
+// A field as the file gave it, with an empty result for readers to work out.
+void Writer::fieldWithoutResult(const QByteArray &instruction)
+{
+    m_out.open();
+    m_out.word("field");
+    m_out.raw(instruction);
+    m_out.open();
+    m_out.word("fldrslt");
+    m_out.close();
+    m_out.close();
 }
 
 void Writer::image(const QTextImageFormat &f)

@@ -13,11 +13,19 @@ mkdir -p "$work"
 # the filter box, Up or Down, back with Shift+Tab), then the name typed in
 # full, Return confirms.
 speichern_als() {
-    local name=$1 filter=$2
-    xdotool key alt+d
-    sleep 0.3
-    xdotool key Down Down Down Down Return
-    e2e_wait_window "Speichern unter" >/dev/null || e2e_fail "no save dialog for $name"
+    local name=$1 filter=$2 versuch
+    # On a busy machine the main window may not have the focus back yet
+    # after the last dialog, or the menu may open after the keys meant for
+    # it: wait for the focus, and try the menu again if no dialog came.
+    for versuch in 1 2 3; do
+        e2e_wait_until bash -c "[ \"\$(xdotool getactivewindow)\" = $E2E_WINDOW ]"
+        xdotool key alt+d
+        sleep 0.5
+        xdotool key Down Down Down Down Return
+        e2e_wait_window "Speichern unter" >/dev/null && break
+        xdotool key Escape
+        [ "$versuch" = 3 ] && e2e_fail "no save dialog for $name"
+    done
     sleep 0.4
     xdotool key Tab
     if [ "$filter" = 2 ]; then xdotool key Down; else xdotool key Up; fi

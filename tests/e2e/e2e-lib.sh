@@ -40,15 +40,21 @@ e2e_start() {
     done
     export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
     setxkbmap de 2>/dev/null || true
-    openbox >"$E2E_TMP/openbox.log" 2>&1 &
-    E2E_PIDS+=($!)
-    # Wait until openbox manages the screen: on a busy machine it can come up
-    # after the program's window, and closing through the window manager
-    # (wmctrl) then finds no client list.
-    for i in $(seq 100); do
-        wmctrl -m >/dev/null 2>&1 && break
-        sleep 0.1
+    # Wait until openbox manages the screen: without it no window gets the
+    # focus, and closing through the window manager (wmctrl) finds no client
+    # list. Now and then it does not come up; it is started again then.
+    local versuch
+    for versuch in 1 2 3; do
+        openbox >>"$E2E_TMP/openbox.log" 2>&1 &
+        E2E_PIDS+=($!)
+        for i in $(seq 100); do
+            wmctrl -m >/dev/null 2>&1 && break 2
+            sleep 0.1
+        done
+        kill "$!" 2>/dev/null || true
+        echo "openbox did not come up (try $versuch): $(cat "$E2E_TMP/openbox.log")" >&2
     done
+    wmctrl -m >/dev/null 2>&1 || e2e_fail "the window manager did not start"
     local bus
     bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
     export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")

@@ -257,17 +257,22 @@ RegDatei RegDatei::parse(const QString &text)
         QString name, daten;
         const bool hexDaten = zerlegeWertZeile(logisch.trimmed(), name, daten)
             && daten.trimmed().startsWith(u"hex", Qt::CaseInsensitive);
+        // Whether a line continues is decided by that physical line alone: data
+        // ending in "\\" leaves a backslash after joining, and an empty line
+        // must still end the value.
+        QString physisch = logisch;
         if (hexDaten) {
-            while (logisch.trimmed().endsWith(u'\\') && i + 1 < zeilen.size()) {
+            while (physisch.trimmed().endsWith(u'\\') && i + 1 < zeilen.size()) {
                 QString t = logisch.trimmed();
                 t.chop(1);
                 ++i;
                 roh += zeilen.at(i);
-                logisch = t + ohneZeilenEnde(zeilen.at(i)).trimmed();
+                physisch = ohneZeilenEnde(zeilen.at(i));
+                logisch = t + physisch.trimmed();
             }
         }
         Eintrag e = parseZeile(logisch, roh, datei.m_unicodeHex);
-        e.offen = hexDaten && logisch.trimmed().endsWith(u'\\');
+        e.offen = hexDaten && physisch.trimmed().endsWith(u'\\');
         datei.m_eintraege.push_back(e);
     }
     return datei;

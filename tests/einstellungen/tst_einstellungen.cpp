@@ -311,6 +311,33 @@ private slots:
                  QStringLiteral("544"));
     }
 
+    // Another program's key may end the file with hex data whose last line
+    // ends in a continuation backslash, even a doubled one. The key and value
+    // written behind it must not be swallowed as more of that data: the font
+    // written now must be read at the next start.
+    void offeneHexDatenAmDateiende_data()
+    {
+        QTest::addColumn<QByteArray>("schluss");
+        QTest::addRow("einfacher Backslash, Zeilenende") << QByteArray("  03,\\\n");
+        QTest::addRow("doppelter Backslash, kein Zeilenende") << QByteArray("  03\\\\");
+        QTest::addRow("doppelter Backslash, Zeilenende") << QByteArray("  03\\\\\n");
+    }
+    void offeneHexDatenAmDateiende()
+    {
+        QFETCH(QByteArray, schluss);
+        const QByteArray vorher = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Andere]\n"
+                                  "\"Y\"=hex(2):41,42,\\\n" + schluss;
+        schreib(datei(), vorher);
+        {
+            Einstellungen e(kKey);
+            e.WriteString(QString(), QStringLiteral("Name"), QStringLiteral("Neu"));
+        }
+        QVERIFY(lies(datei()).startsWith(vorher));
+        Einstellungen wieder(kKey);
+        QCOMPARE(wieder.ReadString(QString(), QStringLiteral("Name"), QStringLiteral("Vorgabe")),
+                 QStringLiteral("Neu"));
+    }
+
     void crlfDateiBleibtCrlf()
     {
         const QByteArray vorher = "REGEDIT4\r\n\r\n" + kSektion.toUtf8() + "\r\n\"Name\"=\"Alt\"\r\n";

@@ -200,6 +200,17 @@ void StueckweiserSatz::merkeAnsicht()
     if (offen.isValid() && gesetztBis(offen) < oben + m_feld.viewport()->height())
         return;
     m_merkstelle = m_feld.cursorForPosition(QPoint(0, 0)).position();
+    // How far the view's top lies below the top of that line.
+    m_merkVersatz = qMax(0.0, oben - zeilenOben(m_merkstelle).first);
+}
+
+std::pair<qreal, qreal> StueckweiserSatz::zeilenOben(int position) const
+{
+    const QTextDocument &doc = *m_feld.document();
+    const QTextBlock block = doc.findBlock(position);
+    const QTextLine zeile = block.layout()->lineForTextPosition(position - block.position());
+    const qreal oben = doc.documentLayout()->blockBoundingRect(block).top();
+    return zeile.isValid() ? std::pair{oben + zeile.y(), zeile.height()} : std::pair{oben, 0.0};
 }
 
 void StueckweiserSatz::zurMerkstelle()
@@ -213,18 +224,16 @@ void StueckweiserSatz::zurMerkstelle()
 
 void StueckweiserSatz::rueckeZurMerkstelle(const QTextBlock &offen)
 {
-    QTextDocument &doc = *m_feld.document();
-    const QTextBlock block = doc.findBlock(m_merkstelle);
+    const QTextBlock block = m_feld.document()->findBlock(m_merkstelle);
     if (!block.isValid()) {
         m_merkstelleOffen = false;
         return;
     }
     if (offen.isValid() && offen.blockNumber() <= block.blockNumber())
         return;   // not laid out so far yet
-    const QTextLine zeile = block.layout()->lineForTextPosition(m_merkstelle - block.position());
-    const qreal oben = doc.documentLayout()->blockBoundingRect(block).top() + (zeile.isValid() ? zeile.y() : 0);
+    const auto [oben, hoehe] = zeilenOben(m_merkstelle);
     QScrollBar *balken = m_feld.verticalScrollBar();
-    const int ziel = qRound(oben);
+    const int ziel = qRound(oben + qMin(m_merkVersatz, hoehe));
     balken->setValue(ziel);
     // The scroll bar's range may still be an estimate below the place: then
     // again after the next slice, until the layout is done.

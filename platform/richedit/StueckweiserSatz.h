@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QAbstractTextDocumentLayout;
 class QTextBlock;
@@ -84,6 +85,9 @@ private:
     // Scrolls the remembered text to the top of the view once the layout
     // has reached it (offen: the first block not laid out).
     void rueckeZurMerkstelle(const QTextBlock &offen);
+    // Top and height of the line holding position, in the document's
+    // coordinates (its paragraph laid out).
+    std::pair<qreal, qreal> zeilenOben(int position) const;
 
     QTextEdit &m_feld;
     QPointer<QAbstractTextDocumentLayout> m_layout;
@@ -93,6 +97,7 @@ private:
     // The text at the top of the view before a font change (a position in
     // the document), and whether the view is still to go back to it.
     int m_merkstelle = -1;
+    qreal m_merkVersatz = 0;   // the view's top below that line's top
     bool m_merkstelleOffen = false;
     double m_letzteScheibeEnde = 0;
     bool m_hinweisGemalt = false;

@@ -87,9 +87,9 @@ private slots:
     void ansichtBleibtBeimSchriftwechsel();
 
 private:
-    // Opens the page, waits until it is laid out whole and scrolls the view
-    // to anteil of its height, the editor having the focus.
-    QTextEdit *oeffneGesetzt(Testfenster &f, double anteil);
+    // Waits until the page is laid out whole and scrolls the view to anteil
+    // of its height, the editor having the focus.
+    static bool ganzGesetztBei(QTextEdit *feld, double anteil);
     // Changes the page's font through the font command.
     static void wechsleSchrift(Testfenster &f);
 
@@ -297,24 +297,21 @@ void TstStueckweiserSatz::klickJenseitsDesGesetzten()
     QVERIFY(feld->viewport()->rect().contains(feld->cursorRect().center()));
 }
 
-QTextEdit *TstStueckweiserSatz::oeffneGesetzt(Testfenster &f, double anteil)
+bool TstStueckweiserSatz::ganzGesetztBei(QTextEdit *feld, double anteil)
 {
-    QTextEdit *feld = oeffne(f);
-    if (!feld)
-        return nullptr;
     QTextDocument *doc = feld->document();
     if (!QTest::qWaitFor([doc] { return gesetzt(doc->lastBlock()); }, 120'000))
-        return nullptr;
+        return false;
     QScrollBar *balken = feld->verticalScrollBar();
     if (!QTest::qWaitFor([&] {
             const int hoehe = int(doc->documentLayout()->documentSize().height());
             return balken->maximum() == hoehe - feld->viewport()->height();
         }))
-        return nullptr;
+        return false;
     balken->setValue(int(balken->maximum() * anteil));
     feld->activateWindow();
     feld->setFocus();
-    return QTest::qWaitFor([feld] { return feld->hasFocus(); }) ? feld : nullptr;
+    return QTest::qWaitFor([feld] { return feld->hasFocus(); });
 }
 
 void TstStueckweiserSatz::wechsleSchrift(Testfenster &f)
@@ -326,8 +323,12 @@ void TstStueckweiserSatz::wechsleSchrift(Testfenster &f)
 void TstStueckweiserSatz::klickNachDoppelklickUndSchriftwechsel()
 {
     Testfenster f({m_pfad});
-    QTextEdit *feld = oeffneGesetzt(f, 0.9);
+    QTextEdit *feld = oeffne(f);
     QVERIFY(feld);
+    // The page shows the chosen font already: choosing it again below lays
+    // the page out anew from the top with every line where it was.
+    wechsleSchrift(f);
+    QVERIFY(ganzGesetztBei(feld, 0.9));
     QWidget *flaeche = feld->viewport();
     const QPoint stelle(flaeche->width() / 3, flaeche->height() / 2);
     // A short double-click interval: it ends long before the layout reaches
@@ -338,7 +339,7 @@ void TstStueckweiserSatz::klickNachDoppelklickUndSchriftwechsel()
 
     // A double click selects a word far down; the font command right after
     // it lays the page out again from the top, so the caret lies beyond the
-    // layout for a while.
+    // layout for a while (the view stays on the same text).
     QTest::mouseDClick(flaeche, Qt::LeftButton, {}, stelle);
     QVERIFY(feld->textCursor().hasSelection());
     wechsleSchrift(f);
@@ -365,8 +366,9 @@ void TstStueckweiserSatz::klickNachDoppelklickUndSchriftwechsel()
 void TstStueckweiserSatz::ansichtBleibtBeimSchriftwechsel()
 {
     Testfenster f({m_pfad});
-    QTextEdit *feld = oeffneGesetzt(f, 0.6);
+    QTextEdit *feld = oeffne(f);
     QVERIFY(feld);
+    QVERIFY(ganzGesetztBei(feld, 0.6));
     QTextDocument *doc = feld->document();
     // The text in the middle of the view's top line.
     const QPoint obenMitte(feld->viewport()->width() / 2, 2);

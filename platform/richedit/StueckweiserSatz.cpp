@@ -101,10 +101,17 @@ void StueckweiserSatz::nachAenderung()
 }
 
 // Qt lays a document out from the top, so the laid-out blocks are the first
-// ones: the first block without lines is found by halving.
+// ones: when the last shown block has lines, all have (the case while typing
+// on a page laid out whole, asked at every key, paint and layout timer),
+// else the first block without lines is found by halving.
 QTextBlock StueckweiserSatz::ersterOffenerBlock() const
 {
     const QTextDocument &doc = *m_feld.document();
+    QTextBlock letzter = doc.lastBlock();
+    for (int i = 0; i < 16 && letzter.isValid() && !letzter.isVisible(); ++i)
+        letzter = letzter.previous();
+    if (letzter.isValid() && letzter.isVisible() && gesetzt(letzter))
+        return QTextBlock();
     int von = 0;
     int bis = doc.blockCount();
     while (von < bis) {

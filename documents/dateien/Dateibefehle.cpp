@@ -25,8 +25,9 @@
 namespace {
 
 const QString ladeWarnung = QStringLiteral("Datei kann nicht geladen werden!");
-// The file was loaded, but parts of it are shown as text only.
-const QString teilweiseGeladen = QStringLiteral("Die Datei wurde geladen.");
+// The file was loaded, but parts of it are shown as text only. The note names
+// the file, since several files may be opened at once.
+const QString teilweiseGeladen = QStringLiteral("Die Datei „%1“ wurde geladen.");
 
 QString zeichenBeschreibung(char32_t zeichen)
 {
@@ -124,7 +125,9 @@ void Dateibefehle::lade(Dokument &d)
                 m_dialoge.meldung(MeldungsArt::Warnung,
                                   begrenzt.isEmpty() ? ladeWarnung : ladeWarnung + QLatin1Char('\n') + teile, Knopf::Ja);
             else if (!begrenzt.isEmpty())
-                m_dialoge.meldung(MeldungsArt::Warnung, teilweiseGeladen + QLatin1Char('\n') + teile, Knopf::OK);
+                m_dialoge.meldung(MeldungsArt::Warnung,
+                                  teilweiseGeladen.arg(QFileInfo(lokal).fileName()) + QLatin1Char('\n') + teile,
+                                  Knopf::OK);
             return;
         }
         delete doc;

@@ -365,8 +365,11 @@ void RegDatei::legeSchluesselAn(const QString &schluessel)
     }
     sichereZeilenEndeAmSchluss();
     if (!ohneZeilenEnde(m_eintraege.back().roh).trimmed().isEmpty()) {
+        // The empty line takes the line end of the line before it: a lone CR
+        // followed by an LF would read as one CR LF, and the empty line, which
+        // also ends hex data left open at the end of the file, would vanish.
         Eintrag leer;
-        leer.roh = m_zeilenEnde;
+        leer.roh = zeilenEndeVon(m_eintraege.back());
         m_eintraege.push_back(leer);
     }
     Eintrag e;
@@ -440,7 +443,7 @@ void RegDatei::setzeWert(const QString &schluessel, const QString &name, const R
     if (m_eintraege[ziel].offen) {
         // Hex data that ends the file with a continuation backslash would take
         // the new line as its own; an empty line ends it instead.
-        m_eintraege[ziel].roh += m_zeilenEnde;
+        m_eintraege[ziel].roh += zeilenEndeVon(m_eintraege[ziel]);
         m_eintraege[ziel].offen = false;
     }
     m_eintraege.insert(m_eintraege.begin() + ziel + 1, neu);

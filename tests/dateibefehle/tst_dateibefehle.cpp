@@ -53,7 +53,7 @@ QStringList fragen(const ScriptedDialoge &d)
 }
 
 const QString ladeWarnung = QStringLiteral("Datei kann nicht geladen werden!");
-const QString teilweiseGeladen = QStringLiteral("Die Datei wurde geladen.");
+const QString teilweiseGeladen = QStringLiteral("Die Datei „%1“ wurde geladen.");
 const QString frageVorSchliessen = QStringLiteral("Datei nicht gesichert! Soll die Datei vor dem Schließen gesichert werden?");
 const QString frageSchliessen = QStringLiteral("Karteikarte wirklich schließen?");
 const QString frageBeenden = QStringLiteral("Tarvek Pagolin 1 beenden?");
@@ -377,7 +377,7 @@ void TestDateibefehle::feindlicheTabelleWirdBeimLadenGenannt()
     QCOMPARE(warnung.art, MeldungsArt::Warnung);
     QCOMPARE(warnung.knoepfe, Knoepfe(Knopf::OK));
     // The file was read whole: no failure is reported.
-    QVERIFY2(warnung.text.startsWith(teilweiseGeladen + "\nNicht vollständig übernommen: "), qPrintable(warnung.text));
+    QVERIFY2(warnung.text.startsWith(teilweiseGeladen.arg("feindlich.rtf") + "\nNicht vollständig übernommen: "), qPrintable(warnung.text));
     QVERIFY2(warnung.text.contains(verlust), qPrintable(warnung.text));
     QVERIFY(f->Editor()->text().contains(letzteZelle));
     QVERIFY(!f->Editor()->isModified());
@@ -407,7 +407,7 @@ void TestDateibefehle::ladeWarnungNurFuerBeschaedigteDateien_data()
     QTest::addRow("abgeschnitten in breiter Zeile")
         << breit << QStringList{ladeWarnung + breitNotiz} << QStringLiteral("z199");
     QTest::addRow("breite Zeile vollständig")
-        << breit + "\\row\\pard Ende}" << QStringList{teilweiseGeladen + breitNotiz} << QStringLiteral("Ende");
+        << breit + "\\row\\pard Ende}" << QStringList{teilweiseGeladen.arg("lademeldung.rtf") + breitNotiz} << QStringLiteral("Ende");
 }
 
 void TestDateibefehle::ladeWarnungNurFuerBeschaedigteDateien()

@@ -321,6 +321,7 @@ private slots:
         QTest::addRow("einfacher Backslash, Zeilenende") << QByteArray("  03,\\\n");
         QTest::addRow("doppelter Backslash, kein Zeilenende") << QByteArray("  03\\\\");
         QTest::addRow("doppelter Backslash, Zeilenende") << QByteArray("  03\\\\\n");
+        QTest::addRow("Backslash, einzelnes CR am Ende") << QByteArray("  03,\\\r");
     }
     void offeneHexDatenAmDateiende()
     {

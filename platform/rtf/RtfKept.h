@@ -117,10 +117,12 @@ enum KeptProperty : int {
     // raw RTF).
     CellPadding,
     // Table cell format, on every cell of a row: the right boundary of each
-    // of the row's cells as the file gives them (\cellx, QList<int>), so
-    // that rows keep their own widths where the table's columns are shared
-    // with rows of other widths. Written back while the row still has as
-    // many cells.
+    // of the row's cells as the file gives them (\cellx; QString, the
+    // numbers apart by blanks: the document's format table hashes strings
+    // by their text, so rows of other boundaries are told apart quickly),
+    // so that rows keep their own widths where the table's columns are
+    // shared with rows of other widths. Written back while the row still
+    // has as many cells.
     RowBoundaries,
     // Table cell format: the number of the file's cells that \clmgf and
     // \clmrg merged into this one (int, at least 2), written back as that

@@ -27,9 +27,9 @@ bool increasing(const std::vector<int> &xs)
     return !xs.empty() && xs.front() > 0;
 }
 
-// Appends a control word with its parameter to kept raw RTF; a word given
-// again replaces nothing, readers take the last one (a row's padding has at
-// most eight words, more are not kept).
+// Appends a control word with its parameter to kept raw RTF. A row or a
+// cell has eight padding words; a file that repeats them has at most
+// sixteen kept (readers take the last of each).
 void rawWord(QByteArray &raw, std::string_view word, int param)
 {
     if (raw.count('\\') >= 16)
@@ -530,6 +530,12 @@ void TableBuilder::applyDefinition(Level &l, const RowDefinition &def)
         for (int c = columnOf(l, i); c < qMin(end, l.columns); ++c)
             owner[std::size_t(c)] = std::size_t(i) < defined ? i : 0;
     }
+    QString boundaries;
+    for (int x : l.placedBy) {
+        if (!boundaries.isEmpty())
+            boundaries += u' ';
+        boundaries += QString::number(x);
+    }
     for (int c = 0; c < l.columns; ++c) {
         QTextTableCell target = l.table->cellAt(l.row, c);
         if (!target.isValid() || target.row() != l.row || target.column() != c)
@@ -572,8 +578,8 @@ void TableBuilder::applyDefinition(Level &l, const RowDefinition &def)
             f.setProperty(RowGap, def.gap);
         if (!def.padding.isEmpty())
             f.setProperty(RowPadding, def.padding);
-        if (!l.placedBy.empty())
-            f.setProperty(RowBoundaries, QVariant::fromValue(QList<int>(l.placedBy.begin(), l.placedBy.end())));
+        if (!boundaries.isEmpty())
+            f.setProperty(RowBoundaries, boundaries);
         target.setFormat(f);
     }
 }

@@ -511,7 +511,14 @@ int fileCellsOf(const QTextTableCell &cell, int r)
 // editor), and the boundaries follow from the column widths.
 QList<int> keptBoundaries(QTextTable *t, int r)
 {
-    const QList<int> kept = rowOwnCell(t, r).format().property(RowBoundaries).value<QList<int>>();
+    QList<int> kept;
+    const QString text = rowOwnCell(t, r).format().stringProperty(RowBoundaries);
+    for (const QStringView number : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        kept << number.toInt(&ok);
+        if (!ok)
+            return {};
+    }
     if (kept.isEmpty())
         return {};
     qsizetype cells = 0;

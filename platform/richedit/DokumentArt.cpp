@@ -473,6 +473,8 @@ void DokumentArt::setzeStandardSchrift(const QFont &font)
 
 void DokumentArt::setzeSchrift(const QFont &font)
 {
+    // The page is laid out anew from the top; the view stays on its text.
+    m_satz->merkeAnsicht();
     setzeStandardSchrift(font);
     // From now on the chosen face and size show on every run of this
     // document, also on runs with a face or size of their own; the document
@@ -480,6 +482,7 @@ void DokumentArt::setzeSchrift(const QFont &font)
     if (!m_schriftAnzeige)
         m_schriftAnzeige = new SchriftAnzeige(dokument());
     m_schriftAnzeige->zeige(font);
+    m_satz->zurMerkstelle();
 }
 
 // --- Commands --------------------------------------------------------------

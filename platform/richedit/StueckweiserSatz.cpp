@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTimerEvent>
 
 namespace {
 
@@ -57,8 +58,13 @@ StueckweiserSatz::StueckweiserSatz(QTextEdit &feld)
     for (QObject *kind : feld.children())
         if (kind->inherits("QWidgetTextControl")) {
             m_steuerung = kind;
+            m_blinktakt.emplace(*kind);
             kind->installEventFilter(this);
         }
+    // The user scrolling or moving the caret wants to be elsewhere than
+    // where the view stood before a font change.
+    connect(feld.verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_merkstelleOffen = false; });
+    connect(&feld, &QTextEdit::cursorPositionChanged, this, [this] { m_merkstelleOffen = false; });
     beobachteLayout();
 }
 
@@ -140,6 +146,8 @@ bool StueckweiserSatz::scheibe()
     // reads the size from the layout itself); the layout's own report comes
     // from the timer this object takes over.
     emit layout->documentSizeChanged(QSizeF(m_feld.viewport()->width(), gesetztBis(b)));
+    if (m_merkstelleOffen)
+        rueckeZurMerkstelle(b);
     if (m_hinweisGemalt)
         m_feld.viewport()->update();
     return true;
@@ -181,6 +189,58 @@ bool StueckweiserSatz::setzeBisAnsicht()
     });
 }
 
+void StueckweiserSatz::merkeAnsicht()
+{
+    m_merkstelleOffen = false;
+    m_merkstelle = -1;
+    // Only where the view shows laid-out text: finding the place in a part
+    // not laid out would lay out everything above it at once.
+    const QTextBlock offen = ersterOffenerBlock();
+    const int oben = m_feld.verticalScrollBar()->value();
+    if (offen.isValid() && gesetztBis(offen) < oben + m_feld.viewport()->height())
+        return;
+    m_merkstelle = m_feld.cursorForPosition(QPoint(0, 0)).position();
+    // How far the view's top lies below the top of that line.
+    m_merkVersatz = qMax(0.0, oben - zeilenOben(m_merkstelle).first);
+}
+
+std::pair<qreal, qreal> StueckweiserSatz::zeilenOben(int position) const
+{
+    const QTextDocument &doc = *m_feld.document();
+    const QTextBlock block = doc.findBlock(position);
+    const QTextLine zeile = block.layout()->lineForTextPosition(position - block.position());
+    const qreal oben = doc.documentLayout()->blockBoundingRect(block).top();
+    return zeile.isValid() ? std::pair{oben + zeile.y(), zeile.height()} : std::pair{oben, 0.0};
+}
+
+void StueckweiserSatz::zurMerkstelle()
+{
+    if (m_merkstelle < 0)
+        return;
+    m_merkstelleOffen = true;
+    rueckeZurMerkstelle(ersterOffenerBlock());
+    m_feld.viewport()->update();
+}
+
+void StueckweiserSatz::rueckeZurMerkstelle(const QTextBlock &offen)
+{
+    const QTextBlock block = m_feld.document()->findBlock(m_merkstelle);
+    if (!block.isValid()) {
+        m_merkstelleOffen = false;
+        return;
+    }
+    if (offen.isValid() && offen.blockNumber() <= block.blockNumber())
+        return;   // not laid out so far yet
+    const auto [oben, hoehe] = zeilenOben(m_merkstelle);
+    QScrollBar *balken = m_feld.verticalScrollBar();
+    const int ziel = qRound(oben + qMin(m_merkVersatz, hoehe));
+    balken->setValue(ziel);
+    // The scroll bar's range may still be an estimate below the place: then
+    // again after the next slice, until the layout is done.
+    if (balken->value() == ziel || !offen.isValid())
+        m_merkstelleOffen = false;
+}
+
 bool StueckweiserSatz::caretVoraus() const
 {
     const QTextBlock offen = ersterOffenerBlock();
@@ -198,6 +258,9 @@ qreal StueckweiserSatz::gesetztBis(const QTextBlock &offen) const
 
 bool StueckweiserSatz::ansichtVoraus(const QTextBlock &offen) const
 {
+    // The view is still to go back to the text it showed.
+    if (m_merkstelleOffen)
+        return true;
     const int hoehe = m_feld.viewport()->height();
     const qreal unten = m_feld.verticalScrollBar()->value() + hoehe;
     return unten > gesetztBis(offen) + 2 * hoehe;
@@ -219,22 +282,28 @@ bool StueckweiserSatz::eventFilter(QObject *objekt, QEvent *ereignis)
 {
     if (ereignis->type() == QEvent::Timer && objekt == m_layout) {
         // Done: the layout's own timers finish (final size, page count).
-        if (fertig())
+        if (fertig()) {
+            if (m_merkstelleOffen)
+                rueckeZurMerkstelle(QTextBlock());
             return false;
+        }
         if (jetztMs() - m_letzteScheibeEnde < pauseMs)
             return true;
         // Where this object cannot drive the layout, Qt does its own step.
         return scheibe();
     }
-    if (ereignis->type() == QEvent::Timer && objekt == m_steuerung) {
+    if (ereignis->type() == QEvent::Timer && objekt == m_steuerung && m_blinktakt) {
         // No blink while the layout has not reached the caret: the view does
-        // not show it there anyway.
-        return caretVoraus();
+        // not show it there anyway. The control's other timers run.
+        return caretVoraus() && m_blinktakt->istBlinken(*static_cast<QTimerEvent *>(ereignis));
     }
     if (ereignis->type() == QEvent::KeyPress && objekt == &m_feld) {
         // The editor handles the key once the document is laid out as far
         // as the key needs (to its end, or to the caret the key moves from);
-        // a page closed meanwhile takes no key.
+        // a page closed meanwhile takes no key. After a font change the view
+        // first goes back to the text it showed.
+        if (m_merkstelleOffen && !setzeBis(m_merkstelle))
+            return true;
         if (springtAnsEnde(*static_cast<QKeyEvent *>(ereignis)))
             return !setzeBis(m_feld.document()->characterCount());
         if (caretVoraus()) {
@@ -246,6 +315,8 @@ bool StueckweiserSatz::eventFilter(QObject *objekt, QEvent *ereignis)
         && objekt == m_feld.viewport()) {
         // A click where the view shows the progress note finds its place in
         // the text once the layout has reached the view.
+        if (ereignis->type() == QEvent::MouseButtonDblClick && m_blinktakt)
+            m_blinktakt->vorDoppelklick();
         const QTextBlock offen = ersterOffenerBlock();
         if (offen.isValid() && ansichtVoraus(offen))
             return !setzeBisAnsicht();

@@ -16,14 +16,20 @@
 // or a click made while the caret or the view lies beyond what is laid out
 // (after a font change the layout starts again from the top), and the
 // caret does not blink there, since each blink asks for the caret's place
-// and would lay out everything above it at once. An edit before the
+// and would lay out everything above it at once. After a font change the
+// view goes back to the text it showed once the layout has reached it
+// again. An edit before the
 // layout is done would make Qt's layout stop for good with the rest of the
 // page blank: then the layout starts again from the top.
+
+#include "Blinktakt.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QAbstractTextDocumentLayout;
 class QTextBlock;
@@ -49,6 +55,14 @@ public:
     // meanwhile.
     bool setzeBisAnsicht();
 
+    // Around a change that lays the page out again from the top (a font
+    // change): merkeAnsicht before it remembers the text at the top of the
+    // view; zurMerkstelle after it scrolls that text back to the top, at
+    // once or as soon as the layout has reached it (meanwhile the view shows
+    // the progress note). Scrolling or moving the caret meanwhile forgets it.
+    void merkeAnsicht();
+    void zurMerkstelle();
+
 protected:
     bool eventFilter(QObject *objekt, QEvent *ereignis) override;
 
@@ -68,11 +82,23 @@ private:
     // Lays out slice by slice while weiter() holds, the window repainting
     // and running its timers; false when the editor was closed meanwhile.
     bool warte(const std::function<bool()> &weiter);
+    // Scrolls the remembered text to the top of the view once the layout
+    // has reached it (offen: the first block not laid out).
+    void rueckeZurMerkstelle(const QTextBlock &offen);
+    // Top and height of the line holding position, in the document's
+    // coordinates (its paragraph laid out).
+    std::pair<qreal, qreal> zeilenOben(int position) const;
 
     QTextEdit &m_feld;
     QPointer<QAbstractTextDocumentLayout> m_layout;
     // The editor's text control, whose timer makes the caret blink.
     QPointer<QObject> m_steuerung;
+    std::optional<Blinktakt> m_blinktakt;
+    // The text at the top of the view before a font change (a position in
+    // the document), and whether the view is still to go back to it.
+    int m_merkstelle = -1;
+    qreal m_merkVersatz = 0;   // the view's top below that line's top
+    bool m_merkstelleOffen = false;
     double m_letzteScheibeEnde = 0;
     bool m_hinweisGemalt = false;
     bool m_neuBeginn = false;

@@ -5,7 +5,9 @@
 // layout is done the scroll bar spans the whole document. After a font
 // change the layout starts again from the top: a caret far down neither
 // blinks the page laid out at once nor takes a key before the layout has
-// reached it, and a click into the part not laid out yet waits likewise.
+// reached it, and a click into the part not laid out yet waits likewise;
+// the view goes back to the text it showed, and clicks work as before
+// (a triple click selects a paragraph, a single click places the caret).
 
 #include "RichEdit.h"
 #include "Testfenster.h"
@@ -81,8 +83,16 @@ private slots:
     void tasteAnsEnde();
     void einfuegemarkeNachSchriftwechsel();
     void klickJenseitsDesGesetzten();
+    void klickNachDoppelklickUndSchriftwechsel();
+    void ansichtBleibtBeimSchriftwechsel();
 
 private:
+    // Waits until the page is laid out whole and scrolls the view to anteil
+    // of its height, the editor having the focus.
+    static bool ganzGesetztBei(QTextEdit *feld, double anteil);
+    // Changes the page's font through the font command.
+    static void wechsleSchrift(Testfenster &f);
+
     // The opened page's view, shown in a window, before its layout is done.
     QTextEdit *oeffne(Testfenster &f);
 
@@ -285,6 +295,101 @@ void TstStueckweiserSatz::klickJenseitsDesGesetzten()
     QVERIFY(takt.ticks > 0);
     QVERIFY(feld->textCursor().position() > doc->characterCount() * 8 / 10);
     QVERIFY(feld->viewport()->rect().contains(feld->cursorRect().center()));
+}
+
+bool TstStueckweiserSatz::ganzGesetztBei(QTextEdit *feld, double anteil)
+{
+    QTextDocument *doc = feld->document();
+    if (!QTest::qWaitFor([doc] { return gesetzt(doc->lastBlock()); }, 120'000))
+        return false;
+    QScrollBar *balken = feld->verticalScrollBar();
+    if (!QTest::qWaitFor([&] {
+            const int hoehe = int(doc->documentLayout()->documentSize().height());
+            return balken->maximum() == hoehe - feld->viewport()->height();
+        }))
+        return false;
+    balken->setValue(int(balken->maximum() * anteil));
+    feld->activateWindow();
+    feld->setFocus();
+    return QTest::qWaitFor([feld] { return feld->hasFocus(); });
+}
+
+void TstStueckweiserSatz::wechsleSchrift(Testfenster &f)
+{
+    f.dialoge->schriftAntworten.append(QFont(QStringLiteral("DejaVu Serif"), 14));
+    f->findChild<QAction *>(QStringLiteral("HMSchriftart"))->trigger();
+}
+
+void TstStueckweiserSatz::klickNachDoppelklickUndSchriftwechsel()
+{
+    Testfenster f({m_pfad});
+    QTextEdit *feld = oeffne(f);
+    QVERIFY(feld);
+    // The page shows the chosen font already: choosing it again below lays
+    // the page out anew from the top with every line where it was.
+    wechsleSchrift(f);
+    QVERIFY(ganzGesetztBei(feld, 0.9));
+    QWidget *flaeche = feld->viewport();
+    const QPoint stelle(flaeche->width() / 3, flaeche->height() / 2);
+    // A short double-click interval: it ends long before the layout reaches
+    // the caret again.
+    const int doppelklick = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(50);
+    const auto zurueck = qScopeGuard([doppelklick] { QApplication::setDoubleClickInterval(doppelklick); });
+
+    // A double click selects a word far down; the font command right after
+    // it lays the page out again from the top, so the caret lies beyond the
+    // layout for a while (the view stays on the same text).
+    QTest::mouseDClick(flaeche, Qt::LeftButton, {}, stelle);
+    QVERIFY(feld->textCursor().hasSelection());
+    wechsleSchrift(f);
+    const QTextBlock caretBlock = feld->textCursor().block();
+    QVERIFY(!gesetzt(caretBlock));
+    QTest::qWait(150);
+    QVERIFY(!gesetzt(caretBlock));
+
+    // Long after the double click, a click at the same place places the
+    // caret: it is no triple click selecting the paragraph.
+    QTest::mouseClick(flaeche, Qt::LeftButton, {}, stelle);
+    QVERIFY2(!feld->textCursor().hasSelection(), qPrintable(feld->textCursor().selectedText().left(80)));
+    QCOMPARE(feld->textCursor().position(), feld->cursorForPosition(stelle).position());
+
+    // A triple click still selects the paragraph.
+    const QPoint andere(flaeche->width() / 3, flaeche->height() / 4);
+    const QTextBlock absatz = feld->cursorForPosition(andere).block();
+    QTest::mouseDClick(flaeche, Qt::LeftButton, {}, andere);
+    QTest::mouseClick(flaeche, Qt::LeftButton, {}, andere);
+    QCOMPARE(feld->textCursor().selectionStart(), absatz.position());
+    QVERIFY(feld->textCursor().selectionEnd() >= absatz.position() + absatz.length() - 1);
+}
+
+void TstStueckweiserSatz::ansichtBleibtBeimSchriftwechsel()
+{
+    Testfenster f({m_pfad});
+    QTextEdit *feld = oeffne(f);
+    QVERIFY(feld);
+    QVERIFY(ganzGesetztBei(feld, 0.6));
+    QTextDocument *doc = feld->document();
+    // The text in the middle of the view's top line.
+    const QPoint obenMitte(feld->viewport()->width() / 2, 2);
+    const int oben = feld->cursorForPosition(obenMitte).position();
+    const QString absatz = doc->findBlock(oben).text();
+
+    // The page is laid out anew in the chosen font (bigger: the same scroll
+    // position would show text further up).
+    wechsleSchrift(f);
+    QVERIFY(!gesetzt(doc->findBlock(oben)));
+    QTRY_VERIFY_WITH_TIMEOUT(gesetzt(doc->lastBlock()), 120'000);
+
+    // The view shows the same text at its top.
+    QTextCursor dort(doc);
+    dort.setPosition(oben);
+    const QRect zeile = feld->cursorRect(dort);
+    QVERIFY2(zeile.top() <= 1 && zeile.bottom() >= 0,
+             qPrintable(QStringLiteral("Zeile bei y = %1, oben steht: %2")
+                            .arg(zeile.top())
+                            .arg(feld->cursorForPosition(obenMitte).block().text().left(60))));
+    QCOMPARE(feld->cursorForPosition(obenMitte).block().text(), absatz);
 }
 
 QTEST_MAIN(TstStueckweiserSatz)

@@ -69,7 +69,7 @@ enum class Cw : std::uint16_t {
     Border, Shading, Columns, MergedCell,
     // table cells and rows: borders, shading, alignment, heights
     ClBrdrT, ClBrdrB, ClBrdrL, ClBrdrR, RowBorder, BrdrStyle, BrdrW, BrdrCf, ClCbPat,
-    ClVertAlT, ClVertAlC, ClVertAlB, Trrh, Trleft,
+    ClVertAlT, ClVertAlC, ClVertAlB, Trrh, Trleft, Trgaph, RowPadding, CellPadding,
     // characters and paragraphs
     Caps, SCaps, PageBreakBefore, Ls, Ilvl, TlDot, TlHyph, TlUl, TlTh, TlEq
 };

@@ -107,7 +107,27 @@ enum KeptProperty : int {
     ListNumberFormat,
     // List format: what follows a level's number (\levelfollow, int: 1 a
     // space, 2 nothing; a tab when missing).
-    ListFollow
+    ListFollow,
+    // Table cell format, on every cell of a row: half the space between the
+    // row's cells (\trgaph, int twips), and the row's cell padding words as
+    // the file gives them (\trpaddl0\trpaddfl3 ..., raw RTF).
+    RowGap,
+    RowPadding,
+    // Table cell format: the cell's own padding words (\clpadl ... \clpadfb,
+    // raw RTF).
+    CellPadding,
+    // Table cell format, on every cell of a row: the right boundary of each
+    // of the row's cells as the file gives them (\cellx; QString, the
+    // numbers apart by blanks: the document's format table hashes strings
+    // by their text, so rows of other boundaries are told apart quickly),
+    // so that rows keep their own widths where the table's columns are
+    // shared with rows of other widths. Written back while the row still
+    // has as many cells.
+    RowBoundaries,
+    // Table cell format: the number of the file's cells that \clmgf and
+    // \clmrg merged into this one (int, at least 2), written back as that
+    // many merged cells.
+    MergedAcross
 };
 
 // Object type of the invisible U+FFFC that carries a kept group.

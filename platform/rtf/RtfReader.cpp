@@ -837,6 +837,9 @@ bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
     case Cw::ClVertAlB:
     case Cw::Trrh:
     case Cw::Trleft:
+    case Cw::Trgaph:
+    case Cw::RowPadding:
+    case Cw::CellPadding:
         m_tables.definitionWord(info.id, t.text, t.param);
         return true;
     case Cw::Columns:
@@ -1495,6 +1498,9 @@ void Reader::paragraphBreak()
     if (grp.dest != DestKind::None)
         return;
     if (grp.c.hidden) {
+        // A hidden paragraph is a paragraph all the same: one outside a
+        // table ends the table before it, as it parts two tables.
+        prepareContent(true);
         m_out.hidden() += QChar::ParagraphSeparator;
         return;
     }

@@ -27,6 +27,18 @@ bool increasing(const std::vector<int> &xs)
     return !xs.empty() && xs.front() > 0;
 }
 
+// Appends a control word with its parameter to kept raw RTF. A row or a
+// cell has eight padding words; a file that repeats them has at most
+// sixteen kept (readers take the last of each).
+void rawWord(QByteArray &raw, std::string_view word, int param)
+{
+    if (raw.count('\\') >= 16)
+        return;
+    raw += '\\';
+    raw.append(word.data(), qsizetype(word.size()));
+    raw += QByteArray::number(param);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- definitions
@@ -81,6 +93,9 @@ void TableBuilder::definitionWord(Cw id, std::string_view word, int param)
     case Cw::ClVertAlB: m_nextCell.verticalAlignment = QTextCharFormat::AlignBottom; break;
     case Cw::Trrh: (m_readingNested ? m_nestedDef : m_topDef).height = qBound(-31680, param, 31680); break;
     case Cw::Trleft: (m_readingNested ? m_nestedDef : m_topDef).left = qBound(-31680, param, 31680); break;
+    case Cw::Trgaph: (m_readingNested ? m_nestedDef : m_topDef).gap = qBound(0, param, 31680); break;
+    case Cw::RowPadding: rawWord((m_readingNested ? m_nestedDef : m_topDef).padding, word, param); break;
+    case Cw::CellPadding: rawWord(m_nextCell.padding, word, param); break;
     case Cw::MergedCell:
         if (word == "clmgf")
             m_nextCell.mergeFirst = true;
@@ -515,6 +530,12 @@ void TableBuilder::applyDefinition(Level &l, const RowDefinition &def)
         for (int c = columnOf(l, i); c < qMin(end, l.columns); ++c)
             owner[std::size_t(c)] = std::size_t(i) < defined ? i : 0;
     }
+    QString boundaries;
+    for (int x : l.placedBy) {
+        if (!boundaries.isEmpty())
+            boundaries += u' ';
+        boundaries += QString::number(x);
+    }
     for (int c = 0; c < l.columns; ++c) {
         QTextTableCell target = l.table->cellAt(l.row, c);
         if (!target.isValid() || target.row() != l.row || target.column() != c)
@@ -547,10 +568,18 @@ void TableBuilder::applyDefinition(Level &l, const RowDefinition &def)
             for (QTextFormat::Property p : style)
                 f.setProperty(p, int(QTextFrameFormat::BorderStyle_None));
         }
+        if (const int cell = owner[std::size_t(c)]; cell >= 0 && !def.cells[std::size_t(cell)].padding.isEmpty())
+            f.setProperty(CellPadding, def.cells[std::size_t(cell)].padding);
         if (def.height != 0)
             f.setProperty(RowHeight, def.height);
         if (def.left != 0)
             f.setProperty(RowLeft, def.left);
+        if (def.gap >= 0)
+            f.setProperty(RowGap, def.gap);
+        if (!def.padding.isEmpty())
+            f.setProperty(RowPadding, def.padding);
+        if (!boundaries.isEmpty())
+            f.setProperty(RowBoundaries, boundaries);
         target.setFormat(f);
     }
 }
@@ -563,6 +592,8 @@ void TableBuilder::finishRow(Level &l, const RowDefinition &latest)
     const bool changed = !(latest == l.def);
     if (changed && (l.place.empty() || latest.cellx == l.placedBy)) {
         l.def = latest;
+        if (l.placedBy.empty())
+            l.placedBy = latest.cellx;
         if (const std::vector<int> bounds = rowBounds(latest.cellx, latest.left, 0);
             l.place.empty() && l.row == 0 && increasing(bounds) && bounds.size() == std::size_t(l.columns)) {
             l.bounds = bounds;
@@ -585,11 +616,22 @@ void TableBuilder::mergeCells(Level &l)
     // cells that \clmrg joins to it.
     for (int i = 0; i < count; ++i) {
         const int first = columnOf(l, i);
+        const int from = i;
         while (std::size_t(i + 1) < cells.size() && i + 1 < count && cells[std::size_t(i + 1)].mergeNext)
             ++i;
         const int end = qMin(endOf(i), l.columns);
         if (first < l.columns && end - first > 1)
             merge(l, l.row, first, 1, end - first);
+        if (i > from && first < l.columns) {
+            // The file's cells merged here, also where they end on one
+            // boundary and leave a single column.
+            QTextTableCell merged = l.table->cellAt(l.row, first);
+            if (merged.row() == l.row && merged.column() == first) {
+                QTextCharFormat f = merged.format();
+                f.setProperty(MergedAcross, i - from + 1);
+                merged.setFormat(f);
+            }
+        }
     }
     // Down: a \clvmrg cell joins the cell above it. Merged when the table
     // ends, because adding columns to a table with cells merged down can

@@ -22,6 +22,8 @@
 #include "RtfLoss.h"
 #include "RtfTextOutput.h"
 
+#include <QByteArray>
+
 #include <array>
 #include <functional>
 #include <string_view>
@@ -101,6 +103,7 @@ private:
         bool mergeFirst = false;      // \clmgf
         bool mergeNext = false;       // \clmrg: part of the cell to its left
         bool mergeDown = false;       // \clvmrg: part of the cell above
+        QByteArray padding;           // \clpad* words as the file gives them
         bool operator==(const CellDefinition &) const = default;
     };
     struct RowDefinition {
@@ -108,6 +111,8 @@ private:
         std::vector<CellDefinition> cells;
         int height = 0;
         int left = 0;                 // \trleft: where the row's first cell begins (twips)
+        int gap = -1;                 // \trgaph (twips); -1 where the file gives none
+        QByteArray padding;           // \trpadd* words as the file gives them
         bool operator==(const RowDefinition &) const = default;
     };
     // A cell merged with the one above it: its row, and its left boundary

@@ -287,10 +287,11 @@ private:
     void frame(QTextFrame *frame);
     void table(QTextTable *table);
     void rowDefinition(QTextTable *t, int row);
+    void cellDefinition(QTextTable *t, int row, const QTextTableCell &cell, const char *mergedAcross, int right);
     void cellBorder(const char *side, const QTextTableCellFormat &cell, const QTextTableFormat &table,
                     QTextFormat::Property width, QTextFormat::Property style, QTextFormat::Property brush);
     void cellContent(const QTextTableCell &cell);
-    void block(const QTextBlock &block, bool lastInCell);
+    void block(const QTextBlock &block, bool lastInCell, bool ownMark = true);
     void blockFormat(const QTextBlockFormat &f);
     void listMarker(const QTextBlock &block, QTextList *list);
     void collectLists();
@@ -467,6 +468,68 @@ bool placeBeforeTable(const QTextBlock &b, int start, QTextFrame *next)
         && qobject_cast<QTextTable *>(next);
 }
 
+// A paragraph that ends in a hidden paragraph mark right before a table:
+// the reader had to put the mark's paragraph somewhere, and the file has
+// no other mark there, so its own is not written (it would add a blank
+// line between the hidden mark and the table).
+bool endsInHiddenMark(const QTextBlock &b, QTextFrame *next)
+{
+    if (!qobject_cast<QTextTable *>(next) || b.length() < 2)
+        return false;
+    QTextBlock::iterator last;
+    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it)
+        last = it;
+    const QTextFragment fr = last.fragment();
+    if (!fr.isValid() || !fr.text().endsWith(QChar::ObjectReplacementCharacter))
+        return false;
+    const QTextCharFormat f = fr.charFormat();
+    return f.objectType() == KeptObjectType && f.property(HiddenText).toString().endsWith(QChar::ParagraphSeparator);
+}
+
+// The first cell of row r that is the row's own (a cell merged down from
+// above belongs to an earlier row): it carries the row's properties.
+QTextTableCell rowOwnCell(QTextTable *t, int r)
+{
+    for (int c = 0; c < t->columns(); ++c) {
+        const QTextTableCell cell = t->cellAt(r, c);
+        if (cell.isValid() && cell.row() == r)
+            return cell;
+    }
+    return t->cellAt(r, 0);
+}
+
+// How many of the file's cells a cell of row r stands for: the cells that
+// \clmgf and \clmrg merged into it, else one.
+int fileCellsOf(const QTextTableCell &cell, int r)
+{
+    const int merged = cell.format().intProperty(MergedAcross);
+    return merged > 1 && cell.row() == r && cell.rowSpan() == 1 ? merged : 1;
+}
+
+// The file's own cell boundaries of row r while the row has as many cells
+// as it was read with; empty otherwise (a table made or reshaped in the
+// editor), and the boundaries follow from the column widths.
+QList<int> keptBoundaries(QTextTable *t, int r)
+{
+    QList<int> kept;
+    const QString text = rowOwnCell(t, r).format().stringProperty(RowBoundaries);
+    for (const QStringView number : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        kept << number.toInt(&ok);
+        if (!ok)
+            return {};
+    }
+    if (kept.isEmpty())
+        return {};
+    qsizetype cells = 0;
+    for (int c = 0; c < t->columns(); ++c) {
+        const QTextTableCell cell = t->cellAt(r, c);
+        if (cell.isValid() && cell.column() == c)
+            cells += fileCellsOf(cell, r);
+    }
+    return cells == kept.size() ? kept : QList<int>{};
+}
+
 } // namespace
 
 void Writer::frame(QTextFrame *f)
@@ -475,7 +538,7 @@ void Writer::frame(QTextFrame *f)
     for (QTextFrame::iterator it = f->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
             if (pendingBlock.isValid() && !placeBeforeTable(pendingBlock, f->firstPosition(), child))
-                block(pendingBlock, false);
+                block(pendingBlock, false, !endsInHiddenMark(pendingBlock, child));
             pendingBlock = QTextBlock();
             if (auto *t = qobject_cast<QTextTable *>(child))
                 table(t);
@@ -499,24 +562,31 @@ void Writer::table(QTextTable *t)
 {
     ++m_depth;
     const bool nested = m_depth > 1;
+    auto emptyCell = [&] {
+        m_out.word("pard");
+        m_out.word("intbl");
+        if (nested)
+            m_out.word("itap", m_depth);
+        m_out.word(nested ? "nestcell" : "cell");
+    };
     for (int r = 0; r < t->rows(); ++r) {
         m_out.newline();
         if (!nested)
             rowDefinition(t, r);
+        const bool fileCells = !keptBoundaries(t, r).isEmpty();
         for (int c = 0; c < t->columns(); ++c) {
             const QTextTableCell cell = t->cellAt(r, c);
             if (!cell.isValid() || cell.column() != c)
                 continue; // covered by the cell to its left, which is as wide
             if (cell.row() != r) {
                 // Covered by the cell above: its text is there.
-                m_out.word("pard");
-                m_out.word("intbl");
-                if (nested)
-                    m_out.word("itap", m_depth);
-                m_out.word(nested ? "nestcell" : "cell");
+                emptyCell();
                 continue;
             }
             cellContent(cell);
+            // The file's cells merged into this one follow it, empty.
+            for (int k = fileCells ? fileCellsOf(cell, r) : 1; k > 1; --k)
+                emptyCell();
         }
         if (nested) {
             m_out.open();
@@ -539,17 +609,24 @@ void Writer::rowDefinition(QTextTable *t, int r)
     const QList<QTextLength> widths = tf.columnWidthConstraints();
     const int columns = t->columns();
     m_out.word("trowd");
-    m_out.word("trgaph", 108);
     qint64 x = 0;
-    if (const QTextTableCell first = t->cellAt(r, 0); first.isValid()) {
-        const QTextCharFormat f = first.format();
-        if (f.hasProperty(RowLeft) && f.intProperty(RowLeft) != 0) {
-            x = f.intProperty(RowLeft);
-            m_out.word("trleft", int(x));
-        }
-        if (f.hasProperty(RowHeight) && f.intProperty(RowHeight) != 0)
-            m_out.word("trrh", f.intProperty(RowHeight));
+    // The row's own spacing, padding, left edge and height as the file
+    // gave them; a table made in the editor has the usual spacing.
+    const QTextTableCell own = rowOwnCell(t, r);
+    const QTextCharFormat rowFormat = own.isValid() ? own.format() : QTextCharFormat();
+    m_out.word("trgaph", rowFormat.hasProperty(RowGap) ? rowFormat.intProperty(RowGap) : 108);
+    if (const QByteArray padding = rowFormat.property(RowPadding).toByteArray(); !padding.isEmpty())
+        m_out.raw(padding);
+    if (rowFormat.hasProperty(RowLeft) && rowFormat.intProperty(RowLeft) != 0) {
+        x = rowFormat.intProperty(RowLeft);
+        m_out.word("trleft", int(x));
     }
+    if (rowFormat.hasProperty(RowHeight) && rowFormat.intProperty(RowHeight) != 0)
+        m_out.word("trrh", rowFormat.intProperty(RowHeight));
+    // Each row keeps the cell boundaries the file gave it while it has its
+    // cells; else they follow from the table's column widths.
+    const QList<int> kept = keptBoundaries(t, r);
+    qsizetype nextKept = 0;
     for (int c = 0; c < columns; ++c) {
         double w = 0;
         if (c < widths.size() && widths[c].type() == QTextLength::FixedLength)
@@ -558,28 +635,43 @@ void Writer::rowDefinition(QTextTable *t, int r)
         const QTextTableCell cell = t->cellAt(r, c);
         if (!cell.isValid() || cell.column() + cell.columnSpan() - 1 != c)
             continue; // the cell goes on to the right
-        const QTextTableCellFormat f = cell.format().toTableCellFormat();
-        if (cell.rowSpan() > 1)
-            m_out.word(cell.row() == r ? "clvmgf" : "clvmrg");
-        if (f.hasProperty(QTextFormat::TextVerticalAlignment)) {
-            switch (f.verticalAlignment()) {
-            case QTextCharFormat::AlignMiddle: m_out.word("clvertalc"); break;
-            case QTextCharFormat::AlignBottom: m_out.word("clvertalb"); break;
-            default: m_out.word("clvertalt"); break;
-            }
-        }
-        cellBorder("clbrdrt", f, tf, QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle,
-                   QTextFormat::TableCellTopBorderBrush);
-        cellBorder("clbrdrl", f, tf, QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle,
-                   QTextFormat::TableCellLeftBorderBrush);
-        cellBorder("clbrdrb", f, tf, QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle,
-                   QTextFormat::TableCellBottomBorderBrush);
-        cellBorder("clbrdrr", f, tf, QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle,
-                   QTextFormat::TableCellRightBorderBrush);
-        if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
-            m_out.word("clcbpat", colourNumber(f.background().color()));
-        m_out.word("cellx", int(x));
+        const int fileCells = kept.isEmpty() ? 1 : fileCellsOf(cell, r);
+        for (int k = 0; k < fileCells; ++k)
+            cellDefinition(t, r, cell, fileCells > 1 ? (k == 0 ? "clmgf" : "clmrg") : nullptr,
+                           kept.isEmpty() ? int(x) : kept[nextKept++]);
     }
+}
+
+// One cell's definition: merging, alignment, lines, shading, padding and
+// its right boundary.
+void Writer::cellDefinition(QTextTable *t, int r, const QTextTableCell &cell, const char *mergedAcross, int right)
+{
+    const QTextTableFormat tf = t->format();
+    const QTextTableCellFormat f = cell.format().toTableCellFormat();
+    if (cell.rowSpan() > 1)
+        m_out.word(cell.row() == r ? "clvmgf" : "clvmrg");
+    if (mergedAcross)
+        m_out.word(mergedAcross);
+    if (f.hasProperty(QTextFormat::TextVerticalAlignment)) {
+        switch (f.verticalAlignment()) {
+        case QTextCharFormat::AlignMiddle: m_out.word("clvertalc"); break;
+        case QTextCharFormat::AlignBottom: m_out.word("clvertalb"); break;
+        default: m_out.word("clvertalt"); break;
+        }
+    }
+    cellBorder("clbrdrt", f, tf, QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle,
+               QTextFormat::TableCellTopBorderBrush);
+    cellBorder("clbrdrl", f, tf, QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle,
+               QTextFormat::TableCellLeftBorderBrush);
+    cellBorder("clbrdrb", f, tf, QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle,
+               QTextFormat::TableCellBottomBorderBrush);
+    cellBorder("clbrdrr", f, tf, QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle,
+               QTextFormat::TableCellRightBorderBrush);
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+        m_out.word("clcbpat", colourNumber(f.background().color()));
+    if (const QByteArray padding = f.property(CellPadding).toByteArray(); !padding.isEmpty())
+        m_out.raw(padding);
+    m_out.word("cellx", right);
 }
 
 // One side of a cell's border: the cell's own when it has one, else the
@@ -628,7 +720,7 @@ void Writer::cellContent(const QTextTableCell &cell)
     for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
             if (pending.isValid() && !placeBeforeTable(pending, cell.firstPosition(), child))
-                block(pending, false);
+                block(pending, false, !endsInHiddenMark(pending, child));
             pending = QTextBlock();
             if (auto *inner = qobject_cast<QTextTable *>(child))
                 table(inner);
@@ -651,7 +743,7 @@ void Writer::cellContent(const QTextTableCell &cell)
     }
 }
 
-void Writer::block(const QTextBlock &b, bool last)
+void Writer::block(const QTextBlock &b, bool last, bool ownMark)
 {
     mayPause();
     m_out.newline();
@@ -698,7 +790,7 @@ void Writer::block(const QTextBlock &b, bool last)
         m_out.word("sect");
         m_out.raw(*m_sectionHead);
         m_out.newline();
-    } else if (!last || inTable || b.next().isValid()) {
+    } else if (ownMark && (!last || inTable || b.next().isValid())) {
         m_out.word("par");
     }
     m_sectionHead.reset();

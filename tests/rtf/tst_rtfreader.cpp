@@ -1018,6 +1018,10 @@ void TestRtfReader::tableShapes_data()
     QTest::addRow("\\intbl after the cell's text")
         << QByteArray(R"({\rtf1\trowd\cellx1000\cellx2000 eins\intbl\cell zwei\intbl\cell\row})")
         << "[eins|zwei]" << "eins\nzwei\n";
+    QTest::addRow("a hidden paragraph between two tables parts them")
+        << QByteArray(R"({\rtf1\trowd\cellx1000\pard\intbl a\cell\row\pard{\v\par})"
+                      R"(\trowd\cellx1000\pard\intbl b\cell\row})")
+        << "[a] [b]" << "a\nb\n";
     QTest::addRow("a paragraph mark before the cell end ends a paragraph outside")
         << QByteArray(R"({\rtf1\trowd\cellx1000 frei\par drin\cell\row})")
         << "[drin]" << "frei\ndrin\n";
@@ -1048,6 +1052,105 @@ void TestRtfReader::tableShapes()
     // not written as one of the file's.
     QVERIFY2(!written.contains("\\intbl\\par") && !written.contains("\\intbl\\itap2\\par"), written.constData());
     QCOMPARE(writeRtf(again), written);
+}
+
+void TestRtfReader::rowsKeepTheirDefinition_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QByteArrayList>("written"); // row and cell definitions the file must have again
+    QTest::addColumn<QByteArrayList>("lacks");
+
+    QTest::addRow("rows of other widths and left edges keep their boundaries")
+        << QByteArray(R"({\rtf1\trowd\trleft0\cellx2000\cellx4000\pard\intbl a\cell b\cell\row)"
+                      R"(\trowd\trleft500\cellx3000\cellx6000\pard\intbl c\cell d\cell\row})")
+        << "[a(2x1)|b / c|d(2x1)]"
+        << QByteArrayList{"\\trowd\\trgaph108\\cellx2000\\cellx4000 ", "\\trowd\\trgaph108\\trleft500\\cellx3000\\cellx6000 "}
+        << QByteArrayList{"\\cellx2750"};
+    QTest::addRow("a narrower row's last cell ends where the file says")
+        << QByteArray(R"({\rtf1\trowd\trleft-108\cellx2000\cellx4000\pard\intbl a\cell b\cell\row)"
+                      R"(\trowd\trleft500\cellx2500\cellx4500\pard\intbl c\cell d\cell\row})")
+        << "[a(2x1)|b(2x1) / c|d(3x1)]"
+        << QByteArrayList{"\\trleft-108\\cellx2000\\cellx4000 ", "\\trleft500\\cellx2500\\cellx4500 "}
+        << QByteArrayList{"\\cellx4608"};
+    QTest::addRow("spacing and padding of rows and cells")
+        << QByteArray(R"({\rtf1\trowd\trgaph0\trpaddl0\trpaddfl3\trpaddr15\trpaddfr3\clpadt40\clpadft3\cellx2000)"
+                      R"(\cellx4000\pard\intbl a\cell b\cell\row)"
+                      R"(\trowd\trgaph70\cellx2000\cellx4000\pard\intbl c\cell d\cell\row})")
+        << "[a|b / c|d]"
+        << QByteArrayList{"\\trowd\\trgaph0\\trpaddl0\\trpaddfl3\\trpaddr15\\trpaddfr3\\clpadt40\\clpadft3\\cellx2000\\cellx4000 ",
+                          "\\trowd\\trgaph70\\cellx2000\\cellx4000 "}
+        << QByteArrayList{"\\trgaph108"};
+    QTest::addRow("cells merged on one boundary stay the file's cells")
+        << QByteArray(R"({\rtf1\trowd\trgaph0\cellx216\cellx3744\cellx7272\cellx10800\pard\intbl a\cell b\cell c\cell d\cell\row)"
+                      R"(\trowd\trgaph0\cellx216\clmgf\cellx7272\clmrg\cellx7272\cellx10800\pard\intbl e\cell f\cell\cell g\cell\row})")
+        << "[a|b|c|d / e|f(2x1)|g]"
+        << QByteArrayList{"\\trowd\\trgaph0\\cellx216\\clmgf\\cellx7272\\clmrg\\cellx7272\\cellx10800 ",
+                          "f\\cell\\pard\\intbl\\cell"}
+        << QByteArrayList{};
+    QTest::addRow("cells merged across boundaries stay the file's cells")
+        << QByteArray(R"({\rtf1\trowd\clmgf\cellx2000\clmrg\cellx4000\cellx6000\pard\intbl a\cell\cell b\cell\row)"
+                      R"(\trowd\cellx2000\cellx4000\cellx6000\pard\intbl c\cell d\cell e\cell\row})")
+        << "[a(2x1)|b / c|d|e]"
+        << QByteArrayList{"\\clmgf\\cellx2000\\clmrg\\cellx4000\\cellx6000 "}
+        << QByteArrayList{};
+    QTest::addRow("a hidden paragraph before a table adds no paragraph")
+        << QByteArray(R"({\rtf1\trowd\cellx1000\pard\intbl a\cell\row\pard{\v\par})"
+                      R"(\trowd\cellx1000\pard\intbl b\cell\row})")
+        << "[a] [b]" << QByteArrayList{"{\\v\\par}\r\n\\trowd"} << QByteArrayList{"{\\v\\par}\\par"};
+}
+
+// What the file gives each row (its cells' boundaries and left edge, the
+// space and padding of its cells, the cells it merged) is written back as
+// the file had it, and reads the same again.
+void TestRtfReader::rowsKeepTheirDefinition()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, shape);
+    QFETCH(QByteArrayList, written);
+    QFETCH(QByteArrayList, lacks);
+    QTextDocument doc;
+    QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
+    QCOMPARE(shapeOf(doc.rootFrame()), shape);
+    const QByteArray out = writeRtf(doc);
+    for (const QByteArray &w : written)
+        QVERIFY2(out.contains(w), qPrintable(QString::fromLatin1(w + " fehlt in:\n" + out)));
+    for (const QByteArray &w : lacks)
+        QVERIFY2(!out.contains(w), qPrintable(QString::fromLatin1(w + " in:\n" + out)));
+    QTextDocument again;
+    QCOMPARE(readRtf(out, again).status, RtfReadResult::Status::Ok);
+    QCOMPARE(shapeOf(again.rootFrame()), shape);
+    QCOMPARE(writeRtf(again), out);
+}
+
+// A table whose rows the editor changed takes its boundaries from its
+// columns again: each row has as many boundaries as cells.
+void TestRtfReader::reshapedTableFollowsItsColumns()
+{
+    QTextDocument doc;
+    QCOMPARE(readRtf(R"({\rtf1\trowd\trgaph0\cellx2000\clmgf\cellx4000\clmrg\cellx4000\pard\intbl a\cell b\cell\cell\row)"
+                     R"(\trowd\trleft500\cellx3000\cellx6000\pard\intbl c\cell d\cell\row})",
+                     doc)
+                 .status,
+             RtfReadResult::Status::Ok);
+    QTextTable *t = firstTable(doc);
+    QVERIFY(t);
+    t->insertColumns(0, 1);
+    const QByteArray out = writeRtf(doc);
+    const QList<QByteArray> rows = out.split('\n');
+    int definitions = 0;
+    for (const QByteArray &line : rows) {
+        if (!line.startsWith("\\trowd"))
+            continue;
+        ++definitions;
+        QVERIFY2(!line.contains("\\clmrg"), line.constData());
+        QCOMPARE(line.count("\\cellx"), qsizetype(3)); // the column put in first, and the two cells of the row
+    }
+    QCOMPARE(definitions, 2);
+    QVERIFY2(out.contains("\\trowd\\trgaph0"), out.constData()); // the spacing stays the row's
+    QTextDocument again;
+    QCOMPARE(readRtf(out, again).status, RtfReadResult::Status::Ok);
+    QCOMPARE(rtfPlainText(again).simplified(), QStringLiteral("a b c d"));
 }
 
 void TestRtfReader::nestedTableKeepsCellTextInOrder()

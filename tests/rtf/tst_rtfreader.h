@@ -26,6 +26,9 @@ private slots:
     void tables();
     void showsWhatTheFileGives_data();
     void showsWhatTheFileGives();
+    void rowsKeepTheirDefinition_data();
+    void rowsKeepTheirDefinition();
+    void reshapedTableFollowsItsColumns();
     void nestedTableKeepsCellTextInOrder();
     void tablesNestedTooDeepKeepTheirText();
     void hostileTablesAreBounded_data();

@@ -221,6 +221,57 @@ void TestRtfRundreise::differencesNameWhatChanged()
     QCOMPARE(readerViewDifferences(readerViewOfHtml(original), readerViewOfHtml(written)).join(u'|'), differences);
 }
 
+void TestRtfRundreise::tablesReadTheSameAfterSaving_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+
+    const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\n";
+    // LibreOffice gives a merged cell that ends on the boundary of the cell
+    // it is merged with a column of its own.
+    QTest::addRow("cells merged on one boundary")
+        << head + "\\trowd\\trgaph0\\trleft0\\cellx216\\cellx3744\\cellx7272\\cellx10800"
+                  "\\pard\\intbl a\\cell b\\cell c\\cell d\\cell\\row\r\n"
+                  "\\trowd\\trgaph0\\trleft0\\cellx216\\clmgf\\cellx7272\\clmrg\\cellx7272\\cellx10800"
+                  "\\pard\\intbl e\\cell f\\cell\\cell g\\cell\\row\r\n\\pard\\par}";
+    QTest::addRow("rows of other widths and left edges")
+        << head + "\\trowd\\trgaph108\\trleft-108\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row\r\n"
+                  "\\trowd\\trgaph108\\trleft500\\cellx2500\\cellx4500\\pard\\intbl c\\cell d\\cell\\row\r\n"
+                  "\\trowd\\trgaph108\\trleft0\\cellx3000\\cellx6000\\pard\\intbl e\\cell f\\cell\\row\r\n\\pard\\par}";
+    QTest::addRow("two tables apart by a hidden paragraph")
+        << head + "\\trowd\\cellx3000\\pard\\intbl a\\cell\\row\r\n\\pard\\v\\par\r\n"
+                  "\\trowd\\cellx3000\\pard\\plain\\intbl b\\cell\\row\r\n\\pard\\plain ende\\par}";
+    QTest::addRow("a narrow first column without cell spacing")
+        << head + "\\trowd\\trgaph0\\trpaddl0\\trpaddfl3\\trpaddr0\\trpaddfr3\\cellx216\\cellx10800"
+                  "\\pard\\intbl\\cell breit\\cell\\row\r\n"
+                  "\\trowd\\trgaph0\\cellx216\\cellx5000\\cellx10800\\pard\\intbl\\cell x\\cell y\\cell\\row\r\n\\pard\\par}";
+}
+
+// Table shapes that LibreOffice reads in its own way read the same in it
+// after pagolin-convert wrote them.
+void TestRtfRundreise::tablesReadTheSameAfterSaving()
+{
+    QFETCH(QByteArray, rtf);
+    const QString dir = m_work.filePath(QStringLiteral("tabellen/") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+    for (const char *side : {"/original", "/geschrieben"})
+        QVERIFY(QDir().mkpath(dir + QLatin1String(side)));
+    const QString original = dir + QStringLiteral("/original/t.rtf");
+    const QString written = dir + QStringLiteral("/geschrieben/t.rtf");
+    QFile f(original);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(rtf) == rtf.size());
+    f.close();
+    QProcess convert;
+    convert.start(QStringLiteral(PAGOLIN_CONVERT), {original, written});
+    QVERIFY(convert.waitForFinished(60000));
+    QCOMPARE(convert.exitCode(), 0);
+    convertToHtml(m_soffice, m_work.filePath(QStringLiteral("profil-a")), {original}, dir + QStringLiteral("/original"));
+    convertToHtml(m_soffice, m_work.filePath(QStringLiteral("profil-b")), {written}, dir + QStringLiteral("/geschrieben"));
+    const QByteArray before = readAll(dir + QStringLiteral("/original/t.html"));
+    const QByteArray after = readAll(dir + QStringLiteral("/geschrieben/t.html"));
+    QVERIFY(!before.isEmpty() && !after.isEmpty());
+    const QStringList differences = readerViewDifferences(readerViewOfHtml(before), readerViewOfHtml(after));
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n') + u'\n' + QString::fromLatin1(readAll(written))));
+}
+
 void TestRtfRundreise::corpusReadsTheSameAfterSaving()
 {
     const QString folder = corpusFolder();

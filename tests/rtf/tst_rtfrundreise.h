@@ -16,6 +16,8 @@ private slots:
     void readerViewOfLibreOfficeHtml();
     void differencesNameWhatChanged_data();
     void differencesNameWhatChanged();
+    void tablesReadTheSameAfterSaving_data();
+    void tablesReadTheSameAfterSaving();
     void corpusReadsTheSameAfterSaving();
 
 private:

@@ -460,7 +460,10 @@ void DokumentArt::setzeUmbruch(bool an)
 {
     m_umbruch = an;
     zaehlungVeraltet();
+    // The page is laid out anew from the top; the view stays on its text.
+    m_satz->merkeAnsicht();
     m_edit->setLineWrapMode(an ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    m_satz->zurMerkstelle();
 }
 
 void DokumentArt::setzeStandardSchrift(const QFont &font)

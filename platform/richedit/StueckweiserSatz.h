@@ -16,9 +16,9 @@
 // or a click made while the caret or the view lies beyond what is laid out
 // (after a font change the layout starts again from the top), and the
 // caret does not blink there, since each blink asks for the caret's place
-// and would lay out everything above it at once. After a font change the
-// view goes back to the text it showed once the layout has reached it
-// again. An edit before the
+// and would lay out everything above it at once. After a font change or
+// switching word wrap the view goes back to the text it showed once the
+// layout has reached it again. An edit before the
 // layout is done would make Qt's layout stop for good with the rest of the
 // page blank: then the layout starts again from the top.
 
@@ -56,7 +56,7 @@ public:
     bool setzeBisAnsicht();
 
     // Around a change that lays the page out again from the top (a font
-    // change): merkeAnsicht before it remembers the text at the top of the
+    // change, word wrap switched): merkeAnsicht before it remembers the text at the top of the
     // view; zurMerkstelle after it scrolls that text back to the top, at
     // once or as soon as the layout has reached it (meanwhile the view shows
     // the progress note). Scrolling or moving the caret meanwhile forgets it.

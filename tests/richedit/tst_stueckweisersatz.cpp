@@ -6,7 +6,8 @@
 // change the layout starts again from the top: a caret far down neither
 // blinks the page laid out at once nor takes a key before the layout has
 // reached it, and a click into the part not laid out yet waits likewise;
-// the view goes back to the text it showed, and clicks work as before
+// the view goes back to the text it showed (so after switching word wrap),
+// and clicks work as before
 // (a triple click selects a paragraph, a single click places the caret).
 
 #include "RichEdit.h"
@@ -84,7 +85,8 @@ private slots:
     void einfuegemarkeNachSchriftwechsel();
     void klickJenseitsDesGesetzten();
     void klickNachDoppelklickUndSchriftwechsel();
-    void ansichtBleibtBeimSchriftwechsel();
+    void ansichtBleibtBeimNeuSetzen_data();
+    void ansichtBleibtBeimNeuSetzen();
 
 private:
     // Waits until the page is laid out whole and scrolls the view to anteil
@@ -363,8 +365,18 @@ void TstStueckweiserSatz::klickNachDoppelklickUndSchriftwechsel()
     QVERIFY(feld->textCursor().selectionEnd() >= absatz.position() + absatz.length() - 1);
 }
 
-void TstStueckweiserSatz::ansichtBleibtBeimSchriftwechsel()
+void TstStueckweiserSatz::ansichtBleibtBeimNeuSetzen_data()
 {
+    QTest::addColumn<QString>("befehl");
+    // Bigger: the same scroll position would show text further up.
+    QTest::newRow("Schriftart") << QStringLiteral("HMSchriftart");
+    // Wrapped: more lines, the same.
+    QTest::newRow("Zeilenumbruch") << QStringLiteral("HMZeilenumbruch");
+}
+
+void TstStueckweiserSatz::ansichtBleibtBeimNeuSetzen()
+{
+    QFETCH(QString, befehl);
     Testfenster f({m_pfad});
     QTextEdit *feld = oeffne(f);
     QVERIFY(feld);
@@ -375,9 +387,11 @@ void TstStueckweiserSatz::ansichtBleibtBeimSchriftwechsel()
     const int oben = feld->cursorForPosition(obenMitte).position();
     const QString absatz = doc->findBlock(oben).text();
 
-    // The page is laid out anew in the chosen font (bigger: the same scroll
-    // position would show text further up).
-    wechsleSchrift(f);
+    // The command lays the page out anew from the top.
+    if (befehl == QLatin1String("HMSchriftart"))
+        wechsleSchrift(f);
+    else
+        f->findChild<QAction *>(befehl)->trigger();
     QVERIFY(!gesetzt(doc->findBlock(oben)));
     QTRY_VERIFY_WITH_TIMEOUT(gesetzt(doc->lastBlock()), 120'000);
 

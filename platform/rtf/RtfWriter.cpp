@@ -286,7 +286,7 @@ private:
     }
     void frame(QTextFrame *frame);
     void table(QTextTable *table);
-    void rowDefinition(QTextTable *t, int row);
+    void rowDefinition(QTextTable *t, int row, const QList<int> &kept);
     void cellDefinition(QTextTable *t, int row, const QTextTableCell &cell, const char *mergedAcross, int right);
     void cellBorder(const char *side, const QTextTableCellFormat &cell, const QTextTableFormat &table,
                     QTextFormat::Property width, QTextFormat::Property style, QTextFormat::Property brush);
@@ -571,9 +571,12 @@ void Writer::table(QTextTable *t)
     };
     for (int r = 0; r < t->rows(); ++r) {
         m_out.newline();
+        // The row's boundaries as the file gave them, for its definition and
+        // for the merged cells written back one by one.
+        const QList<int> kept = keptBoundaries(t, r);
         if (!nested)
-            rowDefinition(t, r);
-        const bool fileCells = !keptBoundaries(t, r).isEmpty();
+            rowDefinition(t, r, kept);
+        const bool fileCells = !kept.isEmpty();
         for (int c = 0; c < t->columns(); ++c) {
             const QTextTableCell cell = t->cellAt(r, c);
             if (!cell.isValid() || cell.column() != c)
@@ -592,7 +595,7 @@ void Writer::table(QTextTable *t)
             m_out.open();
             m_out.raw("\\*");
             m_out.word("nesttableprops");
-            rowDefinition(t, r);
+            rowDefinition(t, r, kept);
             m_out.word("nestrow");
             m_out.close();
         } else {
@@ -603,7 +606,7 @@ void Writer::table(QTextTable *t)
     --m_depth;
 }
 
-void Writer::rowDefinition(QTextTable *t, int r)
+void Writer::rowDefinition(QTextTable *t, int r, const QList<int> &kept)
 {
     const QTextTableFormat tf = t->format();
     const QList<QTextLength> widths = tf.columnWidthConstraints();
@@ -623,9 +626,8 @@ void Writer::rowDefinition(QTextTable *t, int r)
     }
     if (rowFormat.hasProperty(RowHeight) && rowFormat.intProperty(RowHeight) != 0)
         m_out.word("trrh", rowFormat.intProperty(RowHeight));
-    // Each row keeps the cell boundaries the file gave it while it has its
-    // cells; else they follow from the table's column widths.
-    const QList<int> kept = keptBoundaries(t, r);
+    // Each row keeps the cell boundaries the file gave it (kept) while it has
+    // its cells; else they follow from the table's column widths.
     qsizetype nextKept = 0;
     for (int c = 0; c < columns; ++c) {
         double w = 0;

@@ -38,14 +38,13 @@ QString zeichenBeschreibung(char32_t zeichen)
 }
 
 // The folder a local path names its file in must exist before a page is
-// saved there.
+// saved there; when it is gone (deleted since the page was loaded, say) the
+// file cannot be created, and the save says so in the words of any other
+// failure to create it.
 void pruefeOrdner(const QString &lokal)
 {
-    const QFileInfo info(lokal);
-    const QString ordner = info.absolutePath();
-    if (!QFileInfo(ordner).isDir())
-        throw Fehler(QStringLiteral("Der Ordner „%1“ existiert nicht.\nBitte einen vorhandenen Ordner wählen")
-                         .arg(QDir::toNativeSeparators(ordner)));
+    if (!QFileInfo(QFileInfo(lokal).absolutePath()).isDir())
+        throw Fehler(QStringLiteral("Datei %1 kann nicht erstellt werden").arg(lokal));
 }
 
 } // namespace

@@ -34,6 +34,7 @@ void Dokument::binde(const std::optional<QString> &pfad)
     // Noted before the file is read: a change while it is read then counts
     // as a change from outside.
     m_identitaet = identitaetJetzt();
+    m_gemeldet.reset();
 }
 
 void Dokument::ladeText(Seitentext &&text, const std::function<void(qint64, qint64)> &fortschritt)
@@ -126,6 +127,9 @@ void Dokument::gespeichert(const QString &pfad, const TextFormat &f)
     m_editor->setPlainText(!istRtfName(pfad));
     m_editor->setModified(false);
     m_identitaet = identitaetJetzt();
+    // The file as written is what the page knows now: a later change or
+    // deletion is news again, even one like a change reported before.
+    m_gemeldet.reset();
 }
 
 Dokument::Inhalt Dokument::schnappschuss() const

@@ -1,6 +1,7 @@
 #include "QtDialoge.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -133,6 +134,18 @@ int gewaehlterFilter(const QList<Dateifilter> &filter, const QString &gewaehlt)
     return 0;
 }
 
+// Qt folds runs of blanks in a filter's text into one; the list shows each
+// filter's text as written ("*.txt  (Textdateien)" has two blanks). The
+// dialog finds a filter's patterns by its position, not by this text.
+void zeigeFilterWieGeschrieben(QFileDialog &dialog, const QList<Dateifilter> &filter)
+{
+    auto *liste = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    if (!liste || liste->count() != filter.size())
+        return;
+    for (qsizetype i = 0; i < filter.size(); ++i)
+        liste->setItemText(int(i), filter[i].text);
+}
+
 } // namespace
 
 std::optional<QString> QtDialoge::oeffnenDialog(const QString &startName)
@@ -143,6 +156,7 @@ std::optional<QString> QtDialoge::oeffnenDialog(const QString &startName)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(fuerQt(oeffnenFilter));
+    zeigeFilterWieGeschrieben(dialog, oeffnenFilter);
     if (!startName.isEmpty())
         dialog.selectFile(startName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -60,7 +60,8 @@ void THauptfenster::baueOberflaeche()
     rot.setColor(QPalette::Window, Qt::red);
     zierPanel->setPalette(rot);
     auto *zierLayout = new QVBoxLayout(zierPanel);
-    zierLayout->setContentsMargins(1, 1, 1, 1);
+    // The gradient fills the panel inside its one-pixel border.
+    zierLayout->setContentsMargins(0, 0, 0, 0);
     auto *gradient = new ZierGradient(zierPanel);
     gradient->setObjectName(QStringLiteral("Ziergradient"));
     zierLayout->addWidget(gradient);

@@ -195,12 +195,18 @@ void TestEchteDialoge::oeffnenDannTippen()
     datei.write("Welt");
     datei.close();
     Fenster w;
+    QStringList filter;
     beantworteModal([&](QWidget *dialog) {
         QCOMPARE(dialog->objectName(), QStringLiteral("OffnenDialog"));
+        auto *liste = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; liste && i < liste->count(); ++i)
+            filter << liste->itemText(i);
         waehleDatei(dialog, datei.fileName(), 0);
     });
     QTest::keyClick(w.f.get(), Qt::Key_F, Qt::ControlModifier);
     fensterWiederAktiv(*w.f);
+    // The filters as written, the first with two blanks.
+    QCOMPARE(filter, (QStringList{"*.txt  (Textdateien)", "*.* (Alle Dateien)"}));
     QCOMPARE(w.f->kartei()->count(), 2);
     QTRY_COMPARE(QApplication::focusWidget(), w.f->Editor()->focusTarget());
     QTest::keyClicks(QApplication::focusWidget(), "Hallo ");

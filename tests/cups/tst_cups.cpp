@@ -255,8 +255,12 @@ void TestCups::druckMitBestaetigtemDialog()
     druck.setzeUhr([] { return QDateTime(QDate(1998, 12, 14), QTime(17, 23, 45)); });
     druck.setzeRegionaleEinstellungen([] { return deutsch(); });
     QString druckerImDialog;
+    QStringList druckerliste;
     beantworteModal<QPrintDialog>([&](QPrintDialog *dialog) {
         druckerImDialog = dialog->printer()->printerName();
+        if (auto *liste = dialog->findChild<QComboBox *>(QStringLiteral("printers")))
+            for (int i = 0; i < liste->count(); ++i)
+                druckerliste << liste->itemText(i);
         dialog->accept();
     });
 
@@ -264,6 +268,8 @@ void TestCups::druckMitBestaetigtemDialog()
     doc.setPlainText(QStringLiteral("Hallo aus dem Spooler-Test\nZweite Zeile"));
     QVERIFY(druck.drucken(doc, dateiname));
     QCOMPARE(druckerImDialog, m_warteschlange);
+    // With a printer on the system, printing into a file is not offered.
+    QCOMPARE(druckerliste, QStringList{m_warteschlange});
 
     QList<int> neu = auftragsIds();
     for (int id : vorher)

@@ -496,7 +496,7 @@ void TestDateibefehle::fehlgeschlagenesSpeichernLaesstAllesStehen()
     f->Editor()->replaceSelection("wichtig");
     f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("gibtsnicht/x.txt"), 1});
     menue(f, "HMSpeichern");
-    QCOMPARE(f.dialoge->fehler, QStringList{QStringLiteral("Der Ordner „%1“ existiert nicht.\nBitte einen vorhandenen Ordner wählen.").arg(pfad("gibtsnicht"))});
+    QCOMPARE(f.dialoge->fehler, QStringList{QStringLiteral("Datei %1 kann nicht erstellt werden.").arg(pfad("gibtsnicht/x.txt"))});
     QCOMPARE(f->kartei()->tabText(0), QStringLiteral("Unbenannt"));
     QVERIFY(f->Editor()->isModified());
     QCOMPARE(f->Editor()->text(), QStringLiteral("wichtig"));
@@ -655,7 +655,7 @@ void TestDateibefehle::speichernAlsBindetNurGeschriebeneDatei_data()
     QTest::addColumn<QString>("fehler");
     QTest::addRow("Formatierung, Nein") << "nie.txt" << QList<int>{2} << QString();
     QTest::addRow("Ordner fehlt") << "fehlt/neu.rtf" << QList<int>{}
-                                  << QStringLiteral("Der Ordner „%1“ existiert nicht.\nBitte einen vorhandenen Ordner wählen.");
+                                  << QStringLiteral("Datei %1 kann nicht erstellt werden.");
 }
 
 void TestDateibefehle::speichernAlsBindetNurGeschriebeneDatei()
@@ -674,7 +674,7 @@ void TestDateibefehle::speichernAlsBindetNurGeschriebeneDatei()
     f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad(name), 1});
     menue(f, "HMSpeichernals");
     QVERIFY(!QFile::exists(pfad(name)));
-    QCOMPARE(f.dialoge->fehler, fehler.isEmpty() ? QStringList() : QStringList{fehler.arg(pfad("fehlt"))});
+    QCOMPARE(f.dialoge->fehler, fehler.isEmpty() ? QStringList() : QStringList{fehler.arg(pfad(name))});
     QCOMPARE(f->kartei()->tabText(0), QStringLiteral("alt.rtf"));
     QCOMPARE(f->seiten().Dateinamen(), QStringList{pfad("alt.rtf")});
     QVERIFY(!f->Editor()->isPlainText());
@@ -820,6 +820,11 @@ void TestDateibefehle::geloeschteDateiWirdEinmalGemeldet()
     menue(f, "HMSpeichern");
     QCOMPARE(lies(pfad("weg.txt")), QByteArray("neu: Text\n"));
     QCOMPARE(f.dialoge->gefragt.size(), 1);
+    // Deleted once more: said once more.
+    QFile::remove(pfad("weg.txt"));
+    f->kartei()->setCurrentIndex(1);
+    f->kartei()->setCurrentIndex(0);
+    QTRY_COMPARE(fragen(*f.dialoge), (QStringList{meldung, meldung}));
 }
 
 int main(int argc, char *argv[])

@@ -166,6 +166,28 @@ void TestHauptfenster::fensterTitelGroesseUndStatusbeiStart()
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.fenster.get()));
     QCOMPARE(f->windowTitle(), QStringLiteral("Tarvek Pagolin 1   [V 1.1]"));
+
+    // The strip: the gradient fills the red panel inside its border.
+    auto *panel = f->findChild<QWidget *>("ZierPanel");
+    QCOMPARE(panel->size(), QSize(536, 10));
+    QCOMPARE(f->findChild<QWidget *>("Ziergradient")->geometry(), QRect(1, 1, 534, 8));
+    // The status bar: 19 pixels high, the panels side by side from its left
+    // edge, each right edge at the sum of the widths before it.
+    auto *status = f->findChild<QStatusBar *>("StatusZeile");
+    QCOMPARE(status->height(), 19);
+    QList<int> kanten;
+    for (int i = 0; i < 4; ++i) {
+        const QWidget *p = status->findChild<QWidget *>(QStringLiteral("Panel%1").arg(i));
+        kanten << p->geometry().left() << p->geometry().right() + 1;
+        QVERIFY2(p->height() == 19, qPrintable(QString::number(p->height())));
+    }
+    QCOMPARE(kanten.mid(0, 6), (QList<int>{0, 50, 50, 100, 100, 170}));
+    QCOMPARE(kanten[6], 170);
+    // A longer text widens its panel, and the bar keeps its shape.
+    f->statusZeile()->setzePanel(1, QStringLiteral("Y: 1234567890"));
+    QCoreApplication::processEvents();
+    QCOMPARE(status->height(), 19);
+    QCOMPARE(status->findChild<QWidget *>("Panel1")->geometry().left(), 50);
 }
 
 void TestHauptfenster::erstePageUndNeuePages()

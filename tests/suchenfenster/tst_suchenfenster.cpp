@@ -65,6 +65,10 @@ private slots:
     void nachDemKnopfTipptManImText();
     void suchfeldHaeltEineZeile_data();
     void suchfeldHaeltEineZeile();
+    void nachNichtGefundenTipptManImDialog_data();
+    void nachNichtGefundenTipptManImDialog();
+    void dialogWeichtDemTrefferAus_data();
+    void dialogWeichtDemTrefferAus();
 };
 
 void TestSuchenFenster::weitersuchen_data()
@@ -290,6 +294,83 @@ void TestSuchenFenster::suchfeldHaeltEineZeile()
     f->Editor()->setText(QStringLiteral("Zeile\n") + feld);
     f->ersetzenDialog()->findChild<QPushButton *>("DialogWeitersuchen")->click();
     QCOMPARE(f->Editor()->selText(), feld);
+}
+
+// After the not-found box, keys go back into the dialog, never into the text
+// (Ctrl+A and a new search word would replace the whole page).
+void TestSuchenFenster::nachNichtGefundenTipptManImDialog_data()
+{
+    QTest::addColumn<bool>("nurText");
+    QTest::addRow("Textseite") << true;
+    QTest::addRow("RTF-Seite") << false;
+}
+
+void TestSuchenFenster::nachNichtGefundenTipptManImDialog()
+{
+    QFETCH(bool, nurText);
+    Testfenster f;
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.fenster.get()));
+    RichEdit *e = f->Editor();
+    e->setPlainText(nurText);
+    e->setText(QStringLiteral("eins zwei drei"));
+    f->findChild<QAction *>("HMSuchen")->trigger();
+    ErsetzenDialog *dialog = f->ersetzenDialog();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QLineEdit *such = dialog->findChild<QLineEdit *>("DialogSuchtext");
+    QTest::keyClicks(such, QStringLiteral("zwei"));
+    auto *weiter = dialog->findChild<QPushButton *>("DialogWeitersuchen");
+    QTest::mouseClick(weiter, Qt::LeftButton);       // found: the text has the focus
+    QTRY_COMPARE(QApplication::activeWindow(), f.fenster.get());
+    QTest::mouseClick(weiter, Qt::LeftButton);       // not found: the box
+    QCOMPARE(f.dialoge->gefragt.size(), 1);
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
+    QVERIFY(QApplication::focusWidget() && dialog->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    QCOMPARE(e->text(), QStringLiteral("eins zwei drei"));
+}
+
+// A match the dialog would cover is not selected unseen: the dialog moves
+// out of its way, below the match or above it.
+void TestSuchenFenster::dialogWeichtDemTrefferAus_data()
+{
+    QTest::addColumn<bool>("nurText");
+    QTest::addColumn<QString>("knopf");
+    QTest::addRow("Textseite, Weitersuchen") << true << "DialogWeitersuchen";
+    QTest::addRow("RTF-Seite, Weitersuchen") << false << "DialogWeitersuchen";
+    QTest::addRow("Textseite, Ersetzen") << true << "DialogErsetzen";
+}
+
+void TestSuchenFenster::dialogWeichtDemTrefferAus()
+{
+    QFETCH(bool, nurText);
+    QFETCH(QString, knopf);
+    Testfenster f;
+    f->move(100, 100);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.fenster.get()));
+    RichEdit *e = f->Editor();
+    e->setPlainText(nurText);
+    e->setText(QStringLiteral("Treffer in der ersten Zeile\nzwei\ndrei"));
+    f->findChild<QAction *>("HMSuchen")->trigger();
+    ErsetzenDialog *dialog = f->ersetzenDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    dialog->findChild<QLineEdit *>("DialogSuchtext")->setText(QStringLiteral("Treffer"));
+    // The dialog lies over the start of the text.
+    const QPoint textAnfang = e->focusTarget()->mapToGlobal(QPoint(0, 0));
+    dialog->move(textAnfang - QPoint(20, 20));
+    QCoreApplication::processEvents();
+    QVERIFY(dialog->frameGeometry().contains(textAnfang + QPoint(10, 5)));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(qPrintable(knopf)), Qt::LeftButton);
+    QCOMPARE(e->selText(), knopf == "DialogErsetzen" ? QString() : QStringLiteral("Treffer"));
+    const QWidget *ziel = e->focusTarget();
+    const QRect caret = ziel->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect zeile(ziel->mapToGlobal(QPoint(0, caret.top())), QSize(ziel->width(), caret.height()));
+    QTRY_VERIFY2(!dialog->frameGeometry().intersects(zeile),
+                 qPrintable(QStringLiteral("Dialog %1,%2 %3x%4 over line at y %5")
+                                .arg(dialog->frameGeometry().x()).arg(dialog->frameGeometry().y())
+                                .arg(dialog->width()).arg(dialog->height()).arg(zeile.y())));
 }
 
 int main(int argc, char *argv[])

@@ -3,6 +3,7 @@
 #include "RichEdit.h"
 
 #include <QLabel>
+#include <QResizeEvent>
 
 StatusZeile::StatusZeile(QWidget *parent)
     : QStatusBar(parent)
@@ -19,16 +20,37 @@ StatusZeile::StatusZeile(QWidget *parent)
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setAccessibleDescription(beschreibung[i]);
         panel->setTextFormat(Qt::PlainText);
-        if (breiten[i] > 0) {
+        if (breiten[i] > 0)
             panel->setFixedWidth(breiten[i]);
-            addWidget(panel);
-        } else {
+        else
             panel->setMinimumWidth(50);
-            addWidget(panel, 1);
-        }
         m_panels[i] = panel;
         m_breiten[i] = breiten[i];
     }
+    // The bar is 19 pixels high.
+    setFixedHeight(Hoehe);
+    ordneAn();
+}
+
+// The panels lie side by side from the bar's left edge, each one's right
+// edge at the sum of the widths before it, over the bar's whole height; the
+// last one reaches to the size grip. They are placed here rather than by
+// QStatusBar's layout, which keeps room above, below and between its items.
+void StatusZeile::ordneAn()
+{
+    int x = 0;
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i]->setGeometry(x, 0, m_panels[i]->width(), height());
+        x += m_panels[i]->width();
+    }
+    const int griff = isSizeGripEnabled() ? qMax(height(), 16) : 0;
+    m_panels[3]->setGeometry(x, 0, qMax(m_panels[3]->minimumWidth(), width() - x - griff), height());
+}
+
+void StatusZeile::resizeEvent(QResizeEvent *e)
+{
+    QStatusBar::resizeEvent(e);
+    ordneAn();
 }
 
 QString StatusZeile::panelText(int i) const
@@ -51,8 +73,10 @@ void StatusZeile::setzePanel(int i, const QString &text)
         const int noetig = panel.fontMetrics().horizontalAdvance(text) + rand.left() + rand.right()
                            + 2 * panel.margin() + panel.fontMetrics().horizontalAdvance(u'x');
         const int breite = qMax(m_breiten[i], noetig);
-        if (m_panels[i]->width() != breite)
+        if (m_panels[i]->width() != breite) {
             m_panels[i]->setFixedWidth(breite);
+            ordneAn();
+        }
     }
 }
 

@@ -25,7 +25,14 @@ public:
 
     void zeigeEditor(const RichEdit &editor);
 
+    static constexpr int Hoehe = 19;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
 private:
+    void ordneAn();
+
     QLabel *m_panels[4];
     int m_breiten[4];   // each panel's own width; a longer text widens it
 };

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -122,6 +123,43 @@ void ErsetzenDialog::zeige()
     activateWindow();
     m_suchText->setFocus();
     m_suchText->selectAll();
+}
+
+void ErsetzenDialog::holeFokusZurueck()
+{
+    if (!isVisible())
+        return;
+    raise();
+    activateWindow();
+    // The dialog remembers which of its fields or buttons had the focus.
+    if (QWidget *zuletzt = focusWidget())
+        zuletzt->setFocus(Qt::OtherFocusReason);
+    else
+        m_suchText->setFocus(Qt::OtherFocusReason);
+}
+
+void ErsetzenDialog::weicheAus(const QRect &treffer)
+{
+    if (!isVisible() || treffer.isEmpty())
+        return;
+    constexpr int abstand = 12;
+    const QRect rahmen = frameGeometry();
+    if (!rahmen.intersects(treffer.adjusted(-abstand, -abstand, abstand, abstand)))
+        return;
+    const QScreen *bildschirm = screen();
+    const QRect flaeche = bildschirm ? bildschirm->availableGeometry() : QRect();
+    // frameGeometry() holds the window manager's frame, move() places the
+    // frame's top left corner.
+    QPoint ziel(rahmen.left(), treffer.bottom() + 1 + abstand);
+    if (flaeche.isValid() && ziel.y() + rahmen.height() > flaeche.bottom() + 1)
+        ziel.setY(treffer.top() - abstand - rahmen.height());
+    if (flaeche.isValid() && ziel.y() < flaeche.top()) {
+        // Neither above nor below: beside the match, on the side with more room.
+        ziel.setY(rahmen.top());
+        const bool rechts = flaeche.right() - treffer.right() >= treffer.left() - flaeche.left();
+        ziel.setX(rechts ? treffer.right() + 1 + abstand : treffer.left() - abstand - rahmen.width());
+    }
+    move(ziel);
 }
 
 QString ErsetzenDialog::suchText() const

@@ -25,6 +25,13 @@ public:
     // with the search text selected for typing over.
     void zeige();
 
+    // Brings the dialog back to the front with the keyboard focus where it
+    // was, after a message box about a search has closed.
+    void holeFokusZurueck();
+    // Moves the dialog out of the way when it covers treffer (in screen
+    // coordinates): below the match when it fits on the screen, else above.
+    void weicheAus(const QRect &treffer);
+
     QString suchText() const;
     QString ersatzText() const;
     SuchOptionen optionen() const;

@@ -4,6 +4,28 @@
 #include "ErsetzenDialog.h"
 #include "RichEdit.h"
 
+#include <QWidget>
+
+namespace {
+
+// Where the selection stands on the screen: the caret's rectangle united with
+// the anchor's, as the editor reports them to input methods.
+QRect auswahlAufDemBildschirm(const RichEdit &editor)
+{
+    const QWidget *ziel = editor.focusTarget();
+    if (!ziel)
+        return {};
+    QRect r = ziel->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect anker = ziel->inputMethodQuery(Qt::ImAnchorRectangle).toRect();
+    if (anker.isValid())
+        r = r.united(anker);
+    if (!r.isValid())
+        return {};
+    return QRect(ziel->mapToGlobal(r.topLeft()), r.size());
+}
+
+} // namespace
+
 Suche::Suche(Dialoge &dialoge, QWidget *fenster)
     : QObject(fenster)
     , m_dialoge(dialoge)
@@ -39,11 +61,14 @@ void Suche::weitersuchen(RichEdit &editor)
         m_dialoge.meldung(MeldungsArt::Bestaetigung,
                           QStringLiteral("Kann Suchtext \" ") + text + QStringLiteral(" \" nicht (mehr) finden!"),
                           Knopf::OK);
+        // Typing goes on in the dialog, not in the text behind it.
+        m_dialog->holeFokusZurueck();
         return;
     }
     m_weiterSuchen = true;
     editor.takeFocus();
     editor.select(treffer, int(text.size()));
+    m_dialog->weicheAus(auswahlAufDemBildschirm(editor));
 }
 
 void Suche::ersetzen(RichEdit &editor)
@@ -54,6 +79,7 @@ void Suche::ersetzen(RichEdit &editor)
             return;
         editor.select(treffer, int(m_dialog->suchText().size()));
         m_weiterSuchen = true;
+        m_dialog->weicheAus(auswahlAufDemBildschirm(editor));
     }
     // A selection made by hand is replaced as it is.
     editor.replaceSelection(m_dialog->ersatzText());

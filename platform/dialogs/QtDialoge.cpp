@@ -235,4 +235,18 @@ void richteSchriftDialogEin(QFontDialog &dialog)
         if (liste->selectionModel())
             liste->selectionModel()->clearSelection();
     }
+    // The sample (the one field the user may type into) shows its text in
+    // the start font. Qt empties it while no face is chosen; it gets its
+    // text back until the user picks a face.
+    for (QLineEdit *beispiel : dialog.findChildren<QLineEdit *>()) {
+        if (beispiel->isReadOnly() || beispiel->focusProxy())
+            continue;
+        static const QString probe = QStringLiteral("AaBbYyZz");
+        beispiel->setAccessibleName(QStringLiteral("Beispiel"));
+        beispiel->setText(probe);
+        QObject::connect(beispiel, &QLineEdit::textChanged, beispiel, [beispiel](const QString &text) {
+            if (text.isEmpty() && !beispiel->hasFocus())
+                beispiel->setText(probe);
+        });
+    }
 }

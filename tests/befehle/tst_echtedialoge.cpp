@@ -233,6 +233,15 @@ void TestEchteDialoge::schriftDialogOhneEffekteMitLeeremNamen()
         }
         QVERIFY(flaechen);
         QVERIFY(!flaechen->selectionModel()->hasSelection());
+        // The preview shows its sample text, also when another size is picked.
+        QLineEdit *beispiel = nullptr;
+        for (QLineEdit *feld : schrift->findChildren<QLineEdit *>())
+            if (feld->accessibleName() == QLatin1String("Beispiel"))
+                beispiel = feld;
+        QVERIFY(beispiel && beispiel->isVisible());
+        QCOMPARE(beispiel->text(), QStringLiteral("AaBbYyZz"));
+        schrift->setCurrentFont(QFont(QStringLiteral("DejaVu Sans"), 20));
+        QCOMPARE(beispiel->text(), QStringLiteral("AaBbYyZz"));
         const QModelIndexList treffer = flaechen->model()->match(flaechen->model()->index(0, 0), Qt::DisplayRole,
                                                                  QStringLiteral("DejaVu Serif"), 1, Qt::MatchExactly);
         QVERIFY(!treffer.isEmpty());

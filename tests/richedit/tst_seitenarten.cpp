@@ -397,15 +397,20 @@ void pruefeLaeufe(const RichEdit &e, const QFont &gewaehlt)
 // a second change. The document keeps its formats.
 void TstSeitenarten::rtfLaeufeZeigenGewaehlteSchrift_data()
 {
+    QTest::addColumn<QString>("familie");
     QTest::addColumn<QString>("stil");
     for (const char *stil : {"Book", "Oblique", "Bold", "Bold Oblique"})
-        QTest::addRow("%s", stil) << QString::fromLatin1(stil);
+        QTest::addRow("%s", stil) << QStringLiteral("DejaVu Sans Mono") << QString::fromLatin1(stil);
+    // Faces whose slanted style is called italic, and one of the page's own.
+    QTest::addRow("Serif Italic") << QStringLiteral("DejaVu Serif") << QStringLiteral("Italic");
+    QTest::addRow("Serif Bold Italic") << QStringLiteral("DejaVu Serif") << QStringLiteral("Bold Italic");
+    QTest::addRow("Sans Oblique") << QStringLiteral("DejaVu Sans") << QStringLiteral("Oblique");
 }
 
 void TstSeitenarten::rtfLaeufeZeigenGewaehlteSchrift()
 {
+    QFETCH(QString, familie);
     QFETCH(QString, stil);
-    const QString familie = QStringLiteral("DejaVu Sans Mono");
     if (!QFontDatabase::styles(familie).contains(stil))
         QSKIP("font style not installed");
     RichEdit e;

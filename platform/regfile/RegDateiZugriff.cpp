@@ -135,6 +135,10 @@ RegAenderung aendereRegDatei(const QString &pfad, const std::function<void(RegDa
     const QByteArray neu = regBytesAusText(datei.text(), alt.utf8Bom);
     if (roh.zustand == RegGelesen::Gelesen && neu == roh.bytes)
         return RegAenderung::Geschrieben;
+    // A file written in another encoding grows when it is written as UTF-8;
+    // past the size that is read it would count as damaged at every start.
+    if (neu.size() > regHoechstGroesse)
+        return RegAenderung::ZuGross;
     if (roh.zustand == RegGelesen::Gelesen && alt.umgeschrieben && !sichere(pfad, roh.bytes))
         return RegAenderung::NichtGesichert;
     return schreibeAtomar(pfad, neu) ? RegAenderung::Geschrieben : RegAenderung::Schreibfehler;

@@ -47,6 +47,7 @@ enum class RegAenderung {
     Unlesbar,      // the file exists but could not be read (or is damaged); it is left alone
     NichtGesichert,// the copy of a file in another encoding could not be made
     Schreibfehler, // writing or replacing the file failed; the old file is intact
+    ZuGross,       // the file written would be bigger than regHoechstGroesse; it is left alone
 };
 
 // Runs aendern on the file's current content (an empty file when it does not

@@ -110,6 +110,10 @@ void Einstellungen::WriteString(const QString &section, const QString &name, con
         return;
     case RegAenderung::OrdnerFehlt:
         throw Fehler(QStringLiteral("Erzeugung von Schlüssel %1 misslungen").arg(section));
+    case RegAenderung::ZuGross:
+        throw Fehler(QStringLiteral("Konnte Daten für '%1' nicht setzen: die Einstellungsdatei „%2“ würde "
+                                    "größer als 1 MB und könnte dann nicht mehr gelesen werden. Sie bleibt, wie sie ist")
+                         .arg(name, m_pfad));
     case RegAenderung::NichtGesperrt:
     case RegAenderung::Unlesbar:
     case RegAenderung::NichtGesichert:

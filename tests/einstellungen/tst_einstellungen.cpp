@@ -380,6 +380,30 @@ private slots:
         QCOMPARE(e.ReadInteger(QString(), QStringLiteral("Groesse"), 8), 12);
     }
 
+    // A file of foreign bytes under 1 MB that would pass 1 MB as UTF-8 is
+    // not rewritten: the write fails with a clear message, the file stays as
+    // it was and is still read at the next start.
+    void umschreibenUeberDieGrenzeLaesstDieDatei()
+    {
+        QByteArray original = mitSektion("\"Name\"=\"Arial\"\n");
+        QByteArray fremd(700 * 1024, char(0xE4));   // "ä" in Windows-1252, two bytes in UTF-8
+        original += "\"Notiz\"=\"" + fremd + "\"\n";
+        QVERIFY(original.size() < 1024 * 1024);
+        schreib(datei(), original);
+        Einstellungen e(kKey);
+        QString fehler;
+        try {
+            e.WriteInteger(QString(), QStringLiteral("Groesse"), 11);
+        } catch (const Fehler &f) {
+            fehler = f.text();
+        }
+        QVERIFY2(fehler.contains(QStringLiteral("größer als 1 MB")), qPrintable(fehler));
+        QCOMPARE(lies(datei()), original);
+        QVERIFY(!QFile::exists(datei() + QStringLiteral(".bak")));
+        Einstellungen spaeter(kKey);
+        QCOMPARE(spaeter.ReadString(QString(), QStringLiteral("Name"), QString()), QStringLiteral("Arial"));
+    }
+
     void vorhandeneSicherungWirdNichtUeberschrieben()
     {
         schreib(datei() + QStringLiteral(".bak"), "ältere Sicherung");

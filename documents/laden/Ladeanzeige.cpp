@@ -22,7 +22,8 @@ public:
     {
         // The box's own reaction (reset and hide) would let the user's input
         // reach the page that is still being filled.
-        disconnect(this, &QProgressDialog::canceled, this, &QProgressDialog::cancel);
+        // (QProgressDialog makes that connection by name.)
+        disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
         connect(this, &QProgressDialog::canceled, this, [this] { m_abbrechen(); });
     }
 

@@ -50,14 +50,16 @@ private slots:
 void TstLadenAbbrechen::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
-    // Big enough that the load takes well over a second here, so every
-    // moment of the test falls inside it.
+    // Big files: the RTF file takes seconds to read here, so every moment of
+    // the test falls inside its load.
     QFile text(m_tmp.filePath(QStringLiteral("gross.txt")));
     QVERIFY(text.open(QIODevice::WriteOnly));
-    const QByteArray zeile = "Eine Zeile, die sich oft wiederholt, damit die Datei gross wird.\n";
+    // Windows-1252 with mixed line ends: decoding and the line-end map make
+    // the slowest plain load per byte.
+    const QByteArray zeile = "Gr\xf6\xdf" "ere Zeile mit \xe4\xf6\xfc, die sich oft wiederholt.";
     QByteArray block;
     for (int i = 0; i < 16 * 1024; ++i)
-        block += zeile;
+        block += zeile + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
     for (int i = 0; i < 48; ++i)
         text.write(block);
     text.close();
@@ -78,15 +80,24 @@ void TstLadenAbbrechen::abbrechen_data()
     QTest::addColumn<QString>("datei");
     QTest::addColumn<int>("moment");
     QTest::addColumn<int>("aktion");
-    const QList<std::pair<const char *, int>> momente = {{"sofort", Sofort}, {"nach 200 ms", NachZeit}, {"mit Box", MitBox}};
-    const QList<std::pair<const char *, int>> aktionen = {
-        {"Schließen", Schliessen}, {"Beenden", Beenden}, {"Fenster schließen", FensterSchliessen}};
-    for (const char *datei : {"gross.txt", "gross.rtf"}) {
+    const QList<std::pair<QString, int>> momente = {
+        {QStringLiteral("sofort"), Sofort}, {QStringLiteral("nach 200 ms"), NachZeit}, {QStringLiteral("mit Box"), MitBox}};
+    const QList<std::pair<QString, int>> aktionen = {{QStringLiteral("Schließen"), Schliessen},
+                                                     {QStringLiteral("Beenden"), Beenden},
+                                                     {QStringLiteral("Fenster schließen"), FensterSchliessen},
+                                                     {QStringLiteral("Escape"), Escape},
+                                                     {QStringLiteral("Escape, dann Strg+L"), EscapeDannStrgL}};
+    for (const QString &datei : {QStringLiteral("gross.txt"), QStringLiteral("gross.rtf")}) {
         for (const auto &[mname, moment] : momente)
-            for (const auto &[aname, aktion] : aktionen)
-                QTest::addRow("%s, %s, %s", datei, mname, aname) << QString::fromLatin1(datei) << moment << aktion;
-        QTest::addRow("%s, Escape", datei) << QString::fromLatin1(datei) << int(MitBox) << int(Escape);
-        QTest::addRow("%s, Escape, dann Strg+L", datei) << QString::fromLatin1(datei) << int(MitBox) << int(EscapeDannStrgL);
+            for (const auto &[aname, aktion] : aktionen) {
+                // Escape needs the box. A plain file loads too fast here for
+                // later moments (the RTF reader's steps cover them); its
+                // first moment is the first turn of the event loop inside
+                // the load, wherever that falls.
+                if ((aktion >= Escape && moment != MitBox) || (datei.endsWith(u".txt") && moment != Sofort))
+                    continue;
+                QTest::newRow(qPrintable(datei + QStringLiteral(", ") + mname + QStringLiteral(", ") + aname)) << datei << moment << aktion;
+            }
     }
 }
 
@@ -138,8 +149,8 @@ void TstLadenAbbrechen::abbrechen()
     });
     seit.start();
     uhr.start();
-    // Ctrl+O, as the user opens a file; the load runs inside it.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    // Ctrl+F, as the user opens a file; the load runs inside it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY2(ausgeloest, "the load ended before the moment came: the file is too small");
     QVERIFY(!f->dateibefehle().laedt());
 

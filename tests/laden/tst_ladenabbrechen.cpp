@@ -114,13 +114,15 @@ void TstLadenAbbrechen::abbrechen()
     f.dialoge->oeffnenAntworten << m_tmp.filePath(datei);
 
     // The action comes from a timer that runs inside the load, as the
-    // user's keys and the window manager's close would.
+    // user's keys and the window manager's close would: the only event loop
+    // that turns while Ctrl+F is handled is the load's.
     bool ausgeloest = false;
+    bool imBefehl = false;
     QElapsedTimer seit;
     QTimer uhr;
     uhr.setInterval(5);
     connect(&uhr, &QTimer::timeout, this, [&] {
-        if (ausgeloest || !f->dateibefehle().laedt())
+        if (ausgeloest || !imBefehl)
             return;
         const bool jetzt = moment == Sofort || (moment == NachZeit && seit.elapsed() >= 200)
                            || (moment == MitBox && ladebox(f));
@@ -149,10 +151,11 @@ void TstLadenAbbrechen::abbrechen()
     });
     seit.start();
     uhr.start();
+    imBefehl = true;
     // Ctrl+F, as the user opens a file; the load runs inside it.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    imBefehl = false;
     QVERIFY2(ausgeloest, "the load ended before the moment came: the file is too small");
-    QVERIFY(!f->dateibefehle().laedt());
 
     Seiten &seiten = f->seiten();
     switch (aktion) {

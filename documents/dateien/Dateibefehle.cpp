@@ -19,7 +19,9 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -77,15 +79,58 @@ void Dateibefehle::binde(RichEdit &editor, const QString &pfad)
 {
     const int index = m_seiten.indexVon(&editor);
     m_seiten.binde(index, pfad);
+    const bool warText = editor.isPlainText();
     editor.setPlainText(!istRtfName(pfad));
-    Dokument &d = m_seiten.dokument(index);
+    ladeSeite(m_seiten.dokument(index), warText);
+}
+
+void Dateibefehle::ladeSeite(Dokument &d, bool warText)
+{
+    const QPointer<RichEdit> editor = &d.editor();
     try {
         lade(d);
+    } catch (const LadenAbgebrochen &) {
+        // Nothing of the file is on the page (a load stops only before the
+        // page is filled): it is left empty and bound to no file, so that
+        // no save can put an empty text over the file.
+        m_ladenAbgebrochen = true;
+        m_seiten.binde(m_seiten.indexVon(editor.data()), std::nullopt);
+        editor->setText(QString());
+        editor->setPlainText(warText);
     } catch (const std::exception &) {
         // Whatever went wrong, the page stays bound to its path.
         m_dialoge.meldung(MeldungsArt::Warnung, ladeWarnung, Knopf::Ja);
     }
-    editor.setModified(false);
+    if (editor)
+        editor->setModified(false);
+    nachDemLaden();
+}
+
+void Dateibefehle::brichLadenAb()
+{
+    for (Ladeanzeige *anzeige : m_ladungen)
+        anzeige->brichAb();
+}
+
+void Dateibefehle::nachDemLaden()
+{
+    if (laedt() || (!m_beendenDanach && !m_schliessenDanach))
+        return;
+    // After the event that ended the load: the load's caller still uses the page.
+    auto befehl = [this] {
+        if (std::exchange(m_beendenDanach, false)) {
+            m_schliessenDanach.clear();
+            beenden();
+        } else if (const QPointer<RichEdit> editor = std::exchange(m_schliessenDanach, nullptr)) {
+            waehleSeite(m_seiten.indexVon(editor.data()));
+            if (m_seiten.aktuellerEditor() == editor)
+                schliessen();
+        }
+    };
+    if (m_fenster.spaeter)
+        m_fenster.spaeter(befehl);
+    else
+        QTimer::singleShot(0, m_seiten.kartei(), befehl);
 }
 
 void Dateibefehle::lade(Dokument &d)
@@ -94,6 +139,14 @@ void Dateibefehle::lade(Dokument &d)
     // A load that takes longer than half a second shows its progress, and the
     // window keeps answering between its steps.
     Ladeanzeige anzeige(editor.window(), QFileInfo(d.lokalerPfad()).fileName());
+    // The page is in use until the load ends: it is neither removed, saved
+    // nor journaled meanwhile.
+    d.setzeLaedt(true);
+    m_ladungen.push_back(&anzeige);
+    const auto ende = qScopeGuard([this, &d, &anzeige] {
+        d.setzeLaedt(false);
+        m_ladungen.erase(std::find(m_ladungen.begin(), m_ladungen.end(), &anzeige));
+    });
     // Reading and decoding run on a thread of their own, so that the window
     // keeps repainting however big the file is; they take about a second for
     // 60 MB here, which the progress shown assumes.
@@ -101,19 +154,23 @@ void Dateibefehle::lade(Dokument &d)
     const qint64 erwartetMs = QFileInfo(lokal).size() / 60'000;
     QByteArray bytes = imHintergrund(anzeige, [lokal] { return leseDatei(lokal); }, erwartetMs / 8, 0.0, 0.02);
     if (alsRtfLesen(d.pfad(), bytes)) {
-        auto *doc = new QTextDocument;
+        auto doc = std::make_unique<QTextDocument>();
         doc->setDefaultFont(editor.editorFont());
+        // A load asked to stop stops here, in the reader's own document.
         const RtfReadResult ergebnis = readRtf(bytes, *doc, [&anzeige](qint64 erledigt, qint64 gesamt) {
             anzeige.melde(erledigt, gesamt, 0.0, 0.9);
+            anzeige.pruefe();
         });
+        anzeige.pruefe();
         if (ergebnis.status != RtfReadResult::Status::NotRtf) {
             // The document's first layout (its fonts, the frames of its
             // tables) takes a step of its own before the page shows it: the
             // window repaints between the two.
             doc->documentLayout();
             anzeige.melde(1, 2, 0.9, 1.0);
+            anzeige.pruefe();
             // What the reader could not keep is named before the file is overwritten.
-            d.ladeRtf(doc, ergebnis.losses);
+            d.ladeRtf(doc.release(), ergebnis.losses);
             // A damaged file (truncated, unbalanced) is a failed load and
             // shows the load warning. A file that was read whole, but where
             // the reader's bounds turned part of it into text (hostile
@@ -129,7 +186,6 @@ void Dateibefehle::lade(Dokument &d)
                                   Knopf::OK);
             return;
         }
-        delete doc;
     }
 
     // Plain text: the editor shows the lines; the document remembers the
@@ -217,7 +273,7 @@ void Dateibefehle::schreibe(Dokument &d, const QString &pfad)
 void Dateibefehle::pruefeAenderungVonAussen()
 {
     // A question shown here activates the window again when it closes.
-    if (m_prueftGerade || m_beendet)
+    if (m_prueftGerade || m_beendet || laedt())
         return;
     m_prueftGerade = true;
     const auto fertig = qScopeGuard([this] { m_prueftGerade = false; });
@@ -226,7 +282,7 @@ void Dateibefehle::pruefeAenderungVonAussen()
 
 void Dateibefehle::pruefeAlleAufAenderungVonAussen()
 {
-    if (m_prueftGerade || m_beendet)
+    if (m_prueftGerade || m_beendet || laedt())
         return;
     m_prueftGerade = true;
     const auto fertig = qScopeGuard([this] { m_prueftGerade = false; });
@@ -279,19 +335,16 @@ void Dateibefehle::pruefeSeiteAufAenderung(int index)
         return;
     Dokument &seite = m_seiten.dokument(index);
     m_seiten.binde(index, seite.pfad());
+    const bool warText = editor->isPlainText();
     editor->setPlainText(!istRtfName(seite.pfad()));
-    try {
-        lade(seite);
-    } catch (const std::exception &) {
-        m_dialoge.meldung(MeldungsArt::Warnung, ladeWarnung, Knopf::Ja);
-    }
-    if (editor)
-        editor->setModified(false);
+    ladeSeite(seite, warText);
     m_fenster.statusupdate();
 }
 
 void Dateibefehle::oeffnen()
 {
+    if (laedt())
+        return;
     const std::optional<QString> name = m_dialoge.oeffnenDialog(m_letzterOeffnenName);
     if (!name)
         return;
@@ -306,7 +359,13 @@ void Dateibefehle::systemdateien()
         QStringLiteral("C:\\Windows\\System.ini"), QStringLiteral("C:\\Windows\\Win.ini"),
         QStringLiteral("C:\\Windows\\MSMail.ini"), QStringLiteral("C:\\Windows\\Protocol.ini"),
     };
+    if (laedt())
+        return;
+    // A load the user cancels ends the command: the files after it stay closed.
+    m_ladenAbgebrochen = false;
     for (const QString &pfad : pfade) {
+        if (m_ladenAbgebrochen || m_beendenDanach)
+            break;
         const QString lokal = loeseLaufwerkspfad(pfad);
         if (!lokal.isEmpty() && QFileInfo(lokal).isFile())
             m_fenster.offnen(pfad);
@@ -317,6 +376,9 @@ void Dateibefehle::systemdateien()
 
 void Dateibefehle::speichern()
 {
+    // A page half filled is never written over its file.
+    if (laedt())
+        return;
     Dokument &d = m_seiten.aktuellesDokument();
     if (!d.hatDatei()) {
         speichernAls();
@@ -327,6 +389,8 @@ void Dateibefehle::speichern()
 
 void Dateibefehle::speichernAls()
 {
+    if (laedt())
+        return;
     Dokument &d = m_seiten.aktuellesDokument();
     const std::optional<Dialoge::SpeicherWahl> wahl = m_dialoge.speichernDialog(m_letzterSpeichernName, m_letzterFilter);
     if (!wahl)
@@ -342,6 +406,8 @@ void Dateibefehle::speichernAls()
 
 void Dateibefehle::speichernAlle()
 {
+    if (laedt())
+        return;
     const int gemerkt = m_seiten.aktuellerIndex();
     const int anzahl = m_seiten.anzahl();
     for (int i = 0; i < anzahl; ++i) {
@@ -355,6 +421,13 @@ void Dateibefehle::speichernAlle()
 
 void Dateibefehle::schliessen()
 {
+    // The page the load fills is still in use: the load stops, then the
+    // page closes.
+    if (laedt()) {
+        m_schliessenDanach = m_seiten.aktuellerEditor();
+        brichLadenAb();
+        return;
+    }
     RichEdit *editor = m_seiten.aktuellerEditor();
     if (editor->isModified()
         && frage(MeldungsArt::Warnung,
@@ -380,18 +453,32 @@ void Dateibefehle::schliessen()
 
 void Dateibefehle::beenden()
 {
+    // Quit cannot be cancelled: a load still running stops first, then the
+    // steps of Quit run (the window stays open until then).
+    if (laedt()) {
+        m_beendenDanach = true;
+        brichLadenAb();
+        return;
+    }
     const int gemerkt = m_seiten.aktuellerIndex();
     const int anzahl = m_seiten.anzahl();
+    // Pages the user wanted saved but whose save dialog was cancelled: Quit
+    // goes on, and their unsaved work stays in the journal for the next start.
+    QStringList behalten;
     for (int i = 0; i < anzahl; ++i) {
         waehleSeite(i);
-        if (m_seiten.editor(i)->isModified()
-            && frage(MeldungsArt::Bestaetigung, QStringLiteral("Datei noch ungesichert? Soll sie jetzt gesichert werden?")))
+        RichEdit *editor = m_seiten.editor(i);
+        if (editor->isModified()
+            && frage(MeldungsArt::Bestaetigung, QStringLiteral("Datei noch ungesichert? Soll sie jetzt gesichert werden?"))) {
             speichern();
+            if (editor->isModified())
+                behalten.append(editor->objectName());
+        }
     }
     waehleSeite(gemerkt);
     // From here on nothing may look at the pages' lists.
     m_beendet = true;
-    m_seiten.gibListenFrei();
+    m_seiten.gibListenFrei(behalten);
     m_fenster.schliessen();
 }
 
@@ -409,8 +496,16 @@ void Dateibefehle::bieteWiederherstellungAn(Journal &journal)
         journal.legeBeiseite();
         return;
     }
+    // The empty page of the start, untouched, gives way to the pages brought back.
+    int leereStartseite = -1;
+    if (m_seiten.anzahl() == 1 && m_seiten.hatDokument(0) && !m_seiten.dokument(0).hatDatei()
+        && !m_seiten.editor(0)->isModified() && m_seiten.editor(0)->textLength() == 0)
+        leereStartseite = 0;
     for (JournalEintrag &e : seiten) {
-        m_fenster.offnen(QString());
+        if (leereStartseite >= 0)
+            waehleSeite(std::exchange(leereStartseite, -1));
+        else
+            m_fenster.offnen(QString());
         const int index = m_seiten.aktuellerIndex();
         Dokument &d = m_seiten.dokument(index);
         RichEdit &editor = d.editor();
@@ -418,7 +513,7 @@ void Dateibefehle::bieteWiederherstellungAn(Journal &journal)
         m_seiten.binde(index, e.kopf.pfad);
         d.setzeIdentitaet(e.kopf.identitaet);
         editor.setPlainText(!e.kopf.rtf);
-        if (e.kopf.rtf) {
+        if (inhaltIstRtf(e.kopf)) {
             auto *doc = new QTextDocument;
             doc->setDefaultFont(editor.editorFont());
             readRtf(e.rtf, *doc);
@@ -432,10 +527,15 @@ void Dateibefehle::bieteWiederherstellungAn(Journal &journal)
             d.ladeText(std::move(t));
         }
         d.setzeFormat(e.kopf.format, e.kopf.gemischteEnden);
+        editor.setSelStart(e.kopf.auswahlAnfang);
+        if (e.kopf.auswahlLaenge != 0)
+            editor.setSelLength(e.kopf.auswahlLaenge);
         editor.setModified(true);
+        // The journal read becomes this page's journal: until this run has
+        // written its own, the page is never without one.
+        journal.uebernimmSeite(e.datei, editor.objectName());
     }
-    // The pages are in this run's journal before the old one goes.
-    journal.sichereJetzt();
+    // The old folders go only when every page lives on in this run's journal.
     journal.uebernimm();
     // Typing goes on in the last page brought back: it took the focus when
     // it was made, and kept it when it took its text.

@@ -15,17 +15,20 @@
 // Quit or Save All around it) without an error box.
 
 #include "Dialoge.h"
+#include "RichEdit.h"
 #include "TextCodec.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <exception>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class Dokument;
 class Journal;
-class RichEdit;
+class Ladeanzeige;
 class Seiten;
 
 class SpeichernAbgelehnt : public std::exception
@@ -41,13 +44,24 @@ public:
         std::function<void(const QString &)> offnen;   // the window's Offnen
         std::function<void()> schliessen;              // closes the main window
         std::function<void()> statusupdate;
+        // Runs a command once the event being handled is done, through the
+        // window's dispatcher (errors shown there); without it, a timer.
+        std::function<void(std::function<void()>)> spaeter;
     };
 
     Dateibefehle(Seiten &seiten, Dialoge &dialoge, Fenster fenster);
 
     // The file binding of a page just made for pfad (the current page):
     // document, caption, mode, content; a failed load shows the warning.
+    // A load the user cancels (Escape or the box's button) leaves the page
+    // empty, untitled and unmodified.
     void binde(RichEdit &editor, const QString &pfad);
+
+    // Whether a file is being loaded into a page. Meanwhile the window's
+    // event loop runs inside the load: Close and Quit (also the window's
+    // close) stop the load and run once it has ended; Save, Save As, Save
+    // All, Open and the system files do nothing.
+    bool laedt() const { return !m_ladungen.empty(); }
 
     void oeffnen();              // the open dialog, then Offnen
     void systemdateien();        // the six system files
@@ -78,6 +92,14 @@ public:
 
 private:
     void lade(Dokument &d);
+    // Loads the page's file (bound already): a failure shows the warning and
+    // leaves the page bound; a cancelled load leaves it empty, untitled, in
+    // the mode warText. Not modified afterwards either way.
+    void ladeSeite(Dokument &d, bool warText);
+    // Close or Quit while a file loads: every load is asked to stop, the
+    // command runs once none is left.
+    void brichLadenAb();
+    void nachDemLaden();
     // Asks before writing onto the page's own file when another program
     // changed it since the last load or save.
     void pruefeVorDemUeberschreiben(const Dokument &d, const QString &pfad);
@@ -98,4 +120,9 @@ private:
     bool m_beendet = false;
     bool m_prueftGerade = false;
     void pruefeSeiteAufAenderung(int index);
+
+    std::vector<Ladeanzeige *> m_ladungen;   // the loads running, innermost last
+    bool m_ladenAbgebrochen = false;         // a load was cancelled (ends the system files)
+    bool m_beendenDanach = false;            // Quit asked for during a load
+    QPointer<RichEdit> m_schliessenDanach;   // Close asked for during a load, of this page
 };

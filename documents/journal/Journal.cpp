@@ -13,6 +13,23 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Makes the folder's entries (a rename into or out of it) durable.
+void ordnerAufPlatte(const QString &ordner)
+{
+    const int fd = ::open(QFile::encodeName(ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
 Journal::Journal(Seiten &seiten, const QString &basis, std::function<void(const QString &)> meldeFehler, QObject *parent)
     : QObject(parent)
     , m_seiten(seiten)
@@ -29,13 +46,24 @@ Journal::Journal(Seiten &seiten, const QString &basis, std::function<void(const 
 
     connect(&m_seiten, &Seiten::seiteGemacht, this, &Journal::beobachte);
     connect(&m_seiten, &Seiten::seiteEntfernt, this, &Journal::entferne);
-    connect(&m_seiten, &Seiten::listenFreigegeben, this, [this] {
-        // The program ends normally: what the user did not save was declined.
+    connect(&m_seiten, &Seiten::listenFreigegeben, this, [this](const QStringList &behalten) {
+        // The program ends normally: what the user did not save was
+        // declined, but for the pages to keep (their save was cancelled):
+        // these are journaled as they are now, for the next start to offer.
+        const QSet<QString> bleiben(behalten.cbegin(), behalten.cend());
+        for (const QString &name : m_rtfLaeufe.keys()) {
+            const QPointer<RtfInScheiben> lauf = m_rtfLaeufe.value(name);
+            if (bleiben.contains(name) && lauf && lauf->laeuft())
+                lauf->schreibeZuEnde();
+            else
+                beendeRtf(name);
+        }
+        journaliere(true, &bleiben);
         m_geaendert.clear();
-        for (const QString &name : m_rtfLaeufe.keys())
-            beendeRtf(name);
-        for (const QString &name : std::as_const(m_journaliert))
-            entferne(name);
+        for (const QString &name : QSet<QString>(m_journaliert))
+            if (!bleiben.contains(name))
+                entferne(name);
+        m_schreiber->warteBisLeer();
     });
     for (int i = 0; i < m_seiten.anzahl(); ++i)
         if (m_seiten.hatDokument(i)) {
@@ -84,17 +112,20 @@ void Journal::markiere(const QString &editorName)
         m_spaetestens.start();
 }
 
-void Journal::journaliere(bool sofort)
+void Journal::journaliere(bool sofort, const QSet<QString> *nur)
 {
     m_ruhe.stop();
     m_spaetestens.stop();
-    const QSet<QString> geaendert = std::exchange(m_geaendert, {});
+    QSet<QString> geaendert = std::exchange(m_geaendert, {});
+    if (nur)
+        geaendert.intersect(*nur);
     for (int i = 0; i < m_seiten.anzahl(); ++i) {
         if (!m_seiten.hatDokument(i))
             continue;
         const Dokument &d = m_seiten.dokument(i);
         const QString name = d.editor().objectName();
-        if (!geaendert.contains(name))
+        // A page being filled holds no work of the user's yet.
+        if (!geaendert.contains(name) || d.laedt())
             continue;
         if (!d.editor().isModified()) {
             entferne(name);
@@ -109,7 +140,10 @@ void Journal::journaliere(bool sofort)
         kopf.identitaet = d.identitaet();
         kopf.rtfVerluste = d.rtfVerluste();
         kopf.rtf = !d.editor().isPlainText();
-        if (kopf.rtf && !sofort && !ueberfaellig(name)) {
+        kopf.formatiert = kopf.rtf && d.editor().hasFormatting();
+        kopf.auswahlAnfang = d.editor().selStart();
+        kopf.auswahlLaenge = d.editor().selLength();
+        if (inhaltIstRtf(kopf) && !sofort && !ueberfaellig(name)) {
             beginneRtf(name, d, kopf);
             continue;
         }
@@ -233,8 +267,30 @@ QList<JournalEintrag> Journal::verwaisteSeiten()
     return seiten;
 }
 
+bool Journal::uebernimmSeite(const QString &datei, const QString &editorName)
+{
+    // A rename within the journal folder needs no space: even a full disk
+    // leaves the page with its journal. What this run writes for the page
+    // later replaces it the same safe way.
+    const QString ziel = dateiFuer(editorName);
+    if (::rename(QFile::encodeName(datei).constData(), QFile::encodeName(ziel).constData()) != 0) {
+        m_uebernahmeUnvollstaendig = true;
+        return false;
+    }
+    ordnerAufPlatte(QFileInfo(ziel).path());
+    ordnerAufPlatte(QFileInfo(datei).path());
+    m_journaliert.insert(editorName);
+    return true;
+}
+
 void Journal::uebernimm()
 {
+    // A folder goes only once every page read from it lives on in this
+    // run's journal; else all stay, to be offered again at the next start.
+    if (std::exchange(m_uebernahmeUnvollstaendig, false)) {
+        legeBeiseite();
+        return;
+    }
     for (const auto &lauf : m_verwaiste)
         lauf->entferne();
     m_verwaiste.clear();
@@ -242,7 +298,6 @@ void Journal::uebernimm()
 
 void Journal::legeBeiseite()
 {
-    for (const auto &lauf : m_verwaiste)
-        lauf->legeBeiseite();
+    // Unlocked and left as they are: the next start offers them again.
     m_verwaiste.clear();
 }

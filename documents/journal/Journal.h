@@ -7,7 +7,7 @@
 // page's RTF is written in slices between the window's events (begun again
 // when the page changes meanwhile); the file is written on a thread of its own. A page that is saved, undone to its
 // saved state or closed loses its journal; a normal end of the program removes
-// the run's folder. sichereJetzt() writes everything at once and waits for it
+// the run's folder, but for the pages whose save the user cancelled on Quit. sichereJetzt() writes everything at once and waits for it
 // (before the program ends on a signal or with the session).
 //
 // Watches the page model for pages coming and going; holds no page itself.
@@ -60,10 +60,16 @@ public:
     // The pages of runs that did not end, read from their journals; the
     // folders stay locked by this journal until uebernimm() or legeBeiseite().
     QList<JournalEintrag> verwaisteSeiten();
-    // The pages read were restored (and journaled again in this run): their
-    // old folders go.
+    // A page read from the journal file datei was brought back as the page
+    // of editorName: the file becomes that page's journal in this run's
+    // folder (moved, not copied: nothing needs space). False when it cannot
+    // be moved; the old folders then stay (uebernimm()).
+    bool uebernimmSeite(const QString &datei, const QString &editorName);
+    // The pages read were restored: their old folders go, unless a page's
+    // journal could not be taken over; then they stay for the next start.
     void uebernimm();
-    // The user does not want them now: kept until the next start, then removed.
+    // The user does not want them now: kept as they are, and offered again
+    // at the next start.
     void legeBeiseite();
 
     QString ordner() const;
@@ -71,8 +77,9 @@ public:
 private:
     void beobachte(Dokument *d);
     void markiere(const QString &editorName);
-    // sofort: rich pages' RTF is written at once, not in slices.
-    void journaliere(bool sofort = false);
+    // sofort: rich pages' RTF is written at once, not in slices; nur: only
+    // these pages.
+    void journaliere(bool sofort = false, const QSet<QString> *nur = nullptr);
     bool istGeaendert(const QString &editorName) const;
     bool ueberfaellig(const QString &editorName) const;
     void beginneRtf(const QString &editorName, const Dokument &d, const JournalKopf &kopf);
@@ -94,4 +101,5 @@ private:
     QTimer m_ruhe;
     QTimer m_spaetestens;
     std::vector<std::unique_ptr<Lauf>> m_verwaiste;
+    bool m_uebernahmeUnvollstaendig = false;
 };

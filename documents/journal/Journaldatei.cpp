@@ -4,6 +4,7 @@
 #include "Fehler.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -30,6 +31,8 @@ QJsonObject alsJson(const JournalKopf &k, qint64 zeichen, qint64 marken, qint64 
     o[QStringLiteral("restbyte")] = QString::fromLatin1(k.format.restbyte.toHex());
     o[QStringLiteral("gemischt")] = k.gemischteEnden;
     o[QStringLiteral("verluste")] = QString::number(uint(k.rtfVerluste.toInt()));
+    o[QStringLiteral("formatiert")] = k.formatiert;
+    o[QStringLiteral("auswahl")] = QJsonArray{k.auswahlAnfang, k.auswahlLaenge};
     if (k.identitaet) {
         QJsonObject id;
         id[QStringLiteral("geraet")] = QString::number(quint64(k.identitaet->geraet));
@@ -82,6 +85,7 @@ std::optional<JournalEintrag> liesJournal(const QString &datei)
         return std::nullopt;
 
     JournalEintrag e;
+    e.datei = datei;
     JournalKopf &k = e.kopf;
     if (o[QStringLiteral("pfad")].isString())
         k.pfad = o[QStringLiteral("pfad")].toString();
@@ -98,6 +102,11 @@ std::optional<JournalEintrag> liesJournal(const QString &datei)
     k.format.restbyte = QByteArray::fromHex(o[QStringLiteral("restbyte")].toString().toLatin1());
     k.gemischteEnden = o[QStringLiteral("gemischt")].toBool();
     k.rtfVerluste = rtf::Losses::fromInt(o[QStringLiteral("verluste")].toString().toUInt());
+    // Journals of earlier versions know only formatted rich pages.
+    k.formatiert = o[QStringLiteral("formatiert")].toBool(true);
+    const QJsonArray auswahl = o[QStringLiteral("auswahl")].toArray();
+    k.auswahlAnfang = qMax(0, auswahl.at(0).toInt());
+    k.auswahlLaenge = auswahl.at(1).toInt();
     if (o[QStringLiteral("identitaet")].isObject()) {
         const QJsonObject id = o[QStringLiteral("identitaet")].toObject();
         Dateiidentitaet i;

@@ -6,9 +6,9 @@
 //
 // Layout: a first line "PAGOLIN-JOURNAL 1", a second line of JSON with the
 // page's state and the sizes of the parts that follow, then the content: a
-// plain page's text as UTF-16 in this machine's byte order (exactly the page's
-// characters, whatever they are) followed by its line-end marks, or an RTF
-// page's RTF bytes.
+// plain page's (or an unformatted rich page's) text as UTF-16 in this
+// machine's byte order (exactly the page's characters, whatever they are)
+// followed by its line-end marks, or a formatted rich page's RTF bytes.
 
 #include "Dateiidentitaet.h"
 #include "RtfLoss.h"
@@ -26,7 +26,13 @@ struct JournalKopf
 {
     std::optional<QString> pfad;   // the page's file; none: untitled
     QString titel;                 // the page's caption when it was journaled
-    bool rtf = false;              // the content is RTF (a rich page)
+    bool rtf = false;              // a rich page (else a plain one)
+    // A rich page that carries formatting: its content is RTF. A rich page
+    // without any is kept as its text, so that it comes back without
+    // formatting (and saves as text without a question about losing any).
+    bool formatiert = true;
+    int auswahlAnfang = 0;         // the caret, or where the selection starts
+    int auswahlLaenge = 0;
     TextFormat format;
     bool gemischteEnden = false;
     std::optional<Dateiidentitaet> identitaet;
@@ -35,11 +41,15 @@ struct JournalKopf
 
 struct JournalEintrag
 {
+    QString datei;                      // the journal file it was read from
     JournalKopf kopf;
     QString text;                       // plain page
     std::vector<std::int8_t> marken;    // plain page, may be empty
     QByteArray rtf;                     // rich page
 };
+
+// Whether the journal's content is RTF (else text and line marks).
+inline bool inhaltIstRtf(const JournalKopf &k) { return k.rtf && k.formatiert; }
 
 // Writes a journal into datei the way the program saves files: into a
 // temporary file beside it, flushed to disk, then renamed over it. A plain

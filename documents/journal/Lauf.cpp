@@ -19,7 +19,6 @@
 namespace {
 
 const QString laufDatei = QStringLiteral("lauf");
-const QString beiseiteDatei = QStringLiteral("beiseite");
 
 // Field 22 of /proc/<pid>/stat: when the process started, in clock ticks
 // since boot. Together with the id it names one process, even after ids
@@ -125,10 +124,6 @@ std::vector<std::unique_ptr<Lauf>> Lauf::verwaiste(const QString &basis)
         QFile beschrieben(ordner + u'/' + laufDatei);
         if (beschrieben.open(QIODevice::ReadOnly) && laeuftNoch(beschrieben.readAll()))
             continue;   // its process still runs: never touched
-        if (QFileInfo::exists(ordner + u'/' + beiseiteDatei)) {
-            lauf->entferne();
-            continue;
-        }
         laeufe.push_back(std::move(lauf));
     }
     return laeufe;
@@ -141,12 +136,6 @@ QStringList Lauf::journale() const
     for (const QString &name : dir.entryList({QStringLiteral("*.seite")}, QDir::Files, QDir::Name))
         dateien << dir.filePath(name);
     return dateien;
-}
-
-void Lauf::legeBeiseite()
-{
-    QFile f(m_ordner + u'/' + beiseiteDatei);
-    f.open(QIODevice::WriteOnly);
 }
 
 void Lauf::entferne()

@@ -32,14 +32,11 @@ public:
     const QString &ordner() const { return m_ordner; }
 
     // The folders below basis of runs that did not end and whose process is
-    // gone, each locked for the caller. Folders set aside at an earlier start
-    // are removed on the way.
+    // gone, each locked for the caller.
     static std::vector<std::unique_ptr<Lauf>> verwaiste(const QString &basis);
 
     // The page journals in this run's folder.
     QStringList journale() const;
-    // Marks the folder as set aside: the next start removes it unasked.
-    void legeBeiseite();
     // Removes the folder with everything in it.
     void entferne();
 

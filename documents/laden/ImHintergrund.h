@@ -27,5 +27,7 @@ auto imHintergrund(Ladeanzeige &anzeige, Schritt schritt, qint64 erwartetMs, dou
         const double anteil = t / (1.0 + t);
         anzeige.melde(qint64(anteil * 1000), 1000, von, bis);
     }
-    return ergebnis.get();
+    auto wert = ergebnis.get();
+    anzeige.pruefe();
+    return wert;
 }

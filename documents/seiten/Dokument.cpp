@@ -135,9 +135,10 @@ void Dokument::gespeichert(const QString &pfad, const TextFormat &f)
 Dokument::Inhalt Dokument::schnappschuss() const
 {
     // A plain page is journaled as its text and line marks, a rich page as
-    // RTF, so that formatting comes back too.
+    // RTF, so that formatting comes back too; a rich page without any
+    // formatting as its text, so that it comes back without any.
     Inhalt inhalt;
-    if (m_editor->isPlainText()) {
+    if (m_editor->isPlainText() || !m_editor->hasFormatting()) {
         inhalt.text = m_editor->textSnapshot();
     } else {
         inhalt.rtf = true;

@@ -93,10 +93,16 @@ public:
     }
     void merkeGemeldet(const std::optional<Dateiidentitaet> &jetzt) { m_gemeldet = jetzt; }
 
+    // --- Loading --------------------------------------------------------------
+    // Whether the page's file is being loaded: the page is half filled, must
+    // not be saved, journaled or removed until the load has ended.
+    bool laedt() const { return m_laedt; }
+    void setzeLaedt(bool laedt) { m_laedt = laedt; }
+
     // --- Journal ------------------------------------------------------------
     // The content as it is now, cheap to take on the window's thread: a
     // plain page's text is shared with its buffer, a rich page is written
-    // as RTF.
+    // as RTF (as text when it carries no formatting).
     struct Inhalt
     {
         bool rtf = false;
@@ -119,4 +125,5 @@ private:
     rtf::Losses m_rtfVerluste;           // what reading the RTF file had to drop
     std::optional<Dateiidentitaet> m_identitaet;
     std::optional<std::optional<Dateiidentitaet>> m_gemeldet;   // last state reported
+    bool m_laedt = false;
 };

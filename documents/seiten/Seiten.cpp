@@ -14,6 +14,15 @@ QString listenIndexFehler(int i)
     return QStringLiteral("Der Index der Liste überschreitet das Maximum (%1)").arg(i);
 }
 
+namespace {
+
+QString wirdGeladen(const Dokument &d)
+{
+    return QStringLiteral("„%1“ wird noch geladen").arg(d.titel());
+}
+
+} // namespace
+
 Seiten::Seiten(QTabWidget *kartei, QObject *parent)
     : QObject(parent)
     , m_kartei(kartei)
@@ -111,6 +120,9 @@ void Seiten::entferneSeite(int i)
 {
     if (i < 0 || i >= m_kartei->count() || size_t(i) >= m_dokumente.size())
         throw Fehler(listenIndexFehler(i));
+    // A page being filled is still in use by its load.
+    if (m_dokumente[size_t(i)]->laedt())
+        throw Fehler(wirdGeladen(*m_dokumente[size_t(i)]));
     QWidget *seite = m_kartei->widget(i);
     QWidget *fokus = m_kartei->window()->focusWidget();
     const bool seiteHatteFokus = fokus && seite->isAncestorOf(fokus);
@@ -126,10 +138,13 @@ void Seiten::entferneSeite(int i)
     emit seiteEntfernt(editorName);
 }
 
-void Seiten::gibListenFrei()
+void Seiten::gibListenFrei(const QStringList &behalten)
 {
+    for (const auto &d : m_dokumente)
+        if (d->laedt())
+            throw Fehler(wirdGeladen(*d));
+    emit listenFreigegeben(behalten);
     m_dokumente.clear();
-    emit listenFreigegeben();
 }
 
 QString Seiten::titel(int i) const

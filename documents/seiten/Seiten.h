@@ -61,11 +61,14 @@ public:
     // (after a save that changed it).
     void titelNachDatei(int i);
 
-    // Removes page i with its document; its editor goes with it.
+    // Removes page i with its document; its editor goes with it. A page
+    // whose file is being loaded is not removed (Fehler).
     void entferneSeite(int i);
     // The pages' lists are given up (the program ends): nothing may look at
-    // them afterwards.
-    void gibListenFrei();
+    // them afterwards. Not while a page is being loaded (Fehler). behalten:
+    // the editor names of pages whose unsaved work is to be kept (their
+    // save was cancelled).
+    void gibListenFrei(const QStringList &behalten = {});
 
     QString titel(int i) const;
 
@@ -83,10 +86,11 @@ public:
 
 signals:
     // A page was made (its document is untitled yet); a page was removed;
-    // all pages were given up because the program ends normally.
+    // all pages are given up because the program ends normally (sent while
+    // they are still there), but for the unsaved work of those named.
     void seiteGemacht(Dokument *dokument);
     void seiteEntfernt(const QString &editorName);
-    void listenFreigegeben();
+    void listenFreigegeben(const QStringList &behalten);
 
 private:
     QTabWidget *m_kartei;

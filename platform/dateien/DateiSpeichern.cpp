@@ -238,7 +238,7 @@ QByteArray temporaererName(const QByteArray &ziel)
 // The temporary file of an atomic save, removed unless it was renamed.
 struct Temporaer
 {
-    QByteArray pfad;
+    QByteArray pfad;   // empty while the file has no name (O_TMPFILE)
     int fd = -1;
     bool umbenannt = false;
     ~Temporaer()
@@ -250,20 +250,47 @@ struct Temporaer
     }
 };
 
-enum class Atomar { Gespeichert, NurAnOrt };
+enum class Atomar { Gespeichert, NurAnOrt, MitNamen };
+
+// Gives the nameless temporary file its name beside ziel, right before the
+// rename; false when the system allows no way to do so.
+bool benenne(Temporaer &temp, const QByteArray &ziel)
+{
+    const QByteArray ueberProc = "/proc/self/fd/" + QByteArray::number(temp.fd);
+    for (int versuch = 0; versuch < 100; ++versuch) {
+        const QByteArray name = temporaererName(ziel);
+        if (::linkat(temp.fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0
+            || ::linkat(AT_FDCWD, ueberProc.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            temp.pfad = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
 
 // Writes the content into a temporary file beside ziel and renames it over
 // ziel, carrying over owner, mode, ACLs and extended attributes of the file
 // it replaces. NurAnOrt: the new file could not be made the same as the old
 // one (its owner or an attribute cannot be set by this user); nothing has
-// changed, and the file has to be written in place.
+// changed, and the file has to be written in place. MitNamen: a nameless
+// temporary file could not be given its name; nothing has changed, and the
+// save is to be made again with a named one.
 Atomar ersetzeAtomar(const QString &path, const QByteArray &ziel, const struct stat *alt,
-                     const std::function<void(const Dateiziel &)> &inhalt)
+                     const std::function<void(const Dateiziel &)> &inhalt, bool mitNamen = false)
 {
     // The record lets the next start remove the temporary file should this
-    // process die; without one (no state folder) the save still goes on.
+    // process die. Where no record can be written (the state folder full or
+    // missing), the temporary file has no name until it is complete, so a
+    // crash leaves nothing behind; only where the file system cannot do
+    // that is it named from the start, without a record.
     std::optional<Vermerk> vermerk = Vermerk::neu();
     Temporaer temp;
+    if (!mitNamen && (!vermerk || !vermerk->schreibe({{"art", "atomar"}, {"ziel", ziel}}, false))) {
+        vermerk.reset();
+        temp.fd = ::open(ordnerVon(ziel).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, alt ? 0600 : 0666);
+    }
     for (int versuch = 0; versuch < 100 && temp.fd < 0; ++versuch) {
         const QByteArray name = temporaererName(ziel);
         if (vermerk)
@@ -311,6 +338,10 @@ Atomar ersetzeAtomar(const QString &path, const QByteArray &ziel, const struct s
     if (::fsync(temp.fd) != 0)
         speichernMisslungen();   // the temporary file is removed, the old file stays
     haltepunkt("atomar-vor-umbenennen");
+    // A nameless file gets its name only now: a crash in the moment between
+    // naming and renaming is all that can leave it behind.
+    if (temp.pfad.isEmpty() && !benenne(temp, ziel))
+        return Atomar::MitNamen;
     // Replacing a file frees the old one's blocks and cached pages, which
     // for a big file takes as long as writing it. Held open here, the old
     // file lives on past the rename without a name; once the rename is on
@@ -376,6 +407,9 @@ void speichereDatei(const QString &path, const std::function<void(const Dateizie
             return;
         }
     }
-    if (ersetzeAtomar(path, ziel, vorhanden ? &alt : nullptr, inhalt) == Atomar::NurAnOrt)
+    Atomar ergebnis = ersetzeAtomar(path, ziel, vorhanden ? &alt : nullptr, inhalt);
+    if (ergebnis == Atomar::MitNamen)
+        ergebnis = ersetzeAtomar(path, ziel, vorhanden ? &alt : nullptr, inhalt, true);
+    if (ergebnis == Atomar::NurAnOrt)
         schreibeAnOrt(path, ziel, gesammelt(inhalt));
 }

@@ -102,7 +102,7 @@ void stelleWiederHer(const UnterbrochenesSpeichern &u)
     QFile::remove(u.vermerk);
 }
 
-void behalteKopie(const UnterbrochenesSpeichern &u)
+void behalteKopie(const UnterbrochenesSpeichern &)
 {
-    QFile::remove(u.vermerk);
+    // Nothing goes that the user may still want back.
 }

@@ -27,5 +27,6 @@ QList<UnterbrochenesSpeichern> raeumeUnterbrocheneAuf();
 // copy and record then stay.
 void stelleWiederHer(const UnterbrochenesSpeichern &u);
 
-// Forgets the record; the copy stays where it is for the user.
+// Keeps copy and record as they are: the next start asks again, until the
+// copy is put back or the file holds its old or new content whole.
 void behalteKopie(const UnterbrochenesSpeichern &u);

@@ -86,7 +86,10 @@ void THauptfenster::baueOberflaeche()
     m_dateibefehle = std::make_unique<Dateibefehle>(
         *m_seiten, *m_dialoge,
         Dateibefehle::Fenster{[this](const QString &pfad) { Offnen(pfad); }, [this] { close(); },
-                              [this] { Statusupdate(); }});
+                              [this] { Statusupdate(); },
+                              [this](std::function<void()> aktion) {
+                                  QTimer::singleShot(0, this, [this, aktion] { befehl(aktion); });
+                              }});
     m_druck = std::make_unique<Druckauftrag>(this);
     m_schriftDialogFont = QFont(QStringLiteral("MS Sans Serif"));
     m_schriftDialogFont.setPointSize(8);

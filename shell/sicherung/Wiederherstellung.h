@@ -10,5 +10,5 @@ class Dialoge;
 
 // Asks once per torn file. Ja writes the copy back (a failure is shown in
 // the error box, and the copy stays to be offered again at the next start);
-// Nein keeps the copy where the question said and asks no more.
+// Nein keeps the copy where the question said, and the next start asks again.
 void bieteUnterbrocheneSpeicherungenAn(Dialoge &dialoge);

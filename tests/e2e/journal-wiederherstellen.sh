@@ -5,7 +5,8 @@
 #    both pages back, and Ctrl+S writes exactly the bytes a normal save gives;
 # 2. a second copy started beside a running one never takes its journal;
 # 3. SIGTERM writes the newest change into the journal before the end;
-# 4. "Nein" keeps the journal for one more start, which removes it unasked.
+# 4. "Nein" keeps the journal, and the next start asks again; after "Ja" and
+#    "Nein" to saving it on Quit, the page is gone.
 . "$(dirname "$0")/e2e-lib.sh"
 e2e_start_with_journal
 
@@ -53,8 +54,9 @@ grep -q "ohne Datei" <<<"$baum" || e2e_fail "untitled page not restored: $baum"
 grep -q "ansi.txt" <<<"$baum" || e2e_fail "file page not restored: $baum"
 grep -q "Geändert" <<<"$baum" || e2e_fail "restored page not marked modified: $baum"
 e2e_screenshot journal-wiederhergestellt
-# The tabs now read "Unbenannt", "ansi.txt", "Unbenannt": a click on the second.
-xdotool mousemove --window "$E2E_WINDOW" 119 77 click 1
+# The pages took the place of the empty start page: the tabs read
+# "ansi.txt", "Unbenannt". A click on the first.
+xdotool mousemove --window "$E2E_WINDOW" 30 77 click 1
 sleep 0.3
 xdotool key ctrl+s
 printf 'Gr\xfc\xdfe aus K\xf6ln\r\nzweite Zeile\r\nneu\r\n' > "$E2E_TMP/erwartet.txt"
@@ -76,7 +78,7 @@ wait "$zweite" 2>/dev/null
 
 # 3. SIGTERM right after a change: the change is in the journal.
 xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null
-xdotool mousemove --window "$E2E_WINDOW" 196 77 click 1
+xdotool mousemove --window "$E2E_WINDOW" 100 77 click 1
 sleep 0.3
 xdotool mousemove --window "$E2E_WINDOW" 300 200 click 1
 xdotool key ctrl+End
@@ -86,19 +88,30 @@ rc=$(e2e_wait_exit) || e2e_fail "program did not end on SIGTERM"
 [ "$rc" = 143 ] || e2e_fail "exit code $rc after SIGTERM"
 journal_haelt "ohne DateiXYZ" || e2e_fail "SIGTERM did not write the last change"
 
-# 4. "Nein" keeps it for one start; the start after removes it unasked.
+# 4. "Nein" keeps it, every next start asks again.
+for runde in 1 2; do
+    e2e_run_program
+    frage=$(frage_fenster) || e2e_fail "no recovery question at start $runde after SIGTERM"
+    xdotool windowactivate --sync "$frage" 2>/dev/null
+    xdotool key Escape
+    sleep 0.5
+    [ "$(seiten_im_journal)" -eq 1 ] || e2e_fail "declined pages were not kept"
+    wmctrl -c "$E2E_CAPTION"
+    e2e_wait_exit >/dev/null || e2e_fail "program did not end"
+done
 e2e_run_program
-frage=$(frage_fenster) || e2e_fail "no recovery question after SIGTERM"
+frage=$(frage_fenster) || e2e_fail "declined pages were not offered again"
 xdotool windowactivate --sync "$frage" 2>/dev/null
-xdotool key Escape
+xdotool key Return
 sleep 0.5
-[ "$(seiten_im_journal)" -eq 1 ] || e2e_fail "declined pages were not kept"
+baum=$(e2e_read_accessible)
+grep -q "ohne DateiXYZ" <<<"$baum" || e2e_fail "declined page not restored at last: $baum"
+e2e_screenshot journal-nach-nein-wiederhergestellt
+# Quit, and "Nein" to saving it: only now is the page given up.
 wmctrl -c "$E2E_CAPTION"
+frage=$(e2e_wait_window "Bestätigen") || e2e_fail "no question about the unsaved page on Quit"
+xdotool windowactivate --sync "$frage" 2>/dev/null
+xdotool key n
 e2e_wait_exit >/dev/null || e2e_fail "program did not end"
-e2e_run_program
-sleep 2
-frage_jetzt && e2e_fail "set-aside pages were offered again"
-[ "$(seiten_im_journal)" -eq 0 ] || e2e_fail "set-aside pages were not removed"
-wmctrl -c "$E2E_CAPTION"
-e2e_wait_exit >/dev/null || e2e_fail "program did not end"
-echo "PASS: kill -9 recovery byte-exact, second copy keeps off, SIGTERM flushes, Nein sets aside"
+[ "$(seiten_im_journal)" -eq 0 ] || e2e_fail "the page given up kept its journal"
+echo "PASS: kill -9 recovery byte-exact, second copy keeps off, SIGTERM flushes, Nein keeps asking"

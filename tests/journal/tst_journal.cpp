@@ -152,6 +152,9 @@ private slots:
     void laufenderLaufWirdNieUebernommen();
     void wiederherstellenGibtDieBytesEinesNormalenSpeicherns();
     void neinLegtBeiseiteBisZumNaechstenStart();
+    void wiederhergestellteSeiteIstWieSieWar_data();
+    void wiederhergestellteSeiteIstWieSieWar();
+    void beendenMitAbgebrochenemSpeichernBehaeltJournal();
     void reicheSeiteImJournalWieBeimSpeichern();
     void grosseReicheSeiteZwischenDenEreignissen();
     void reicheSeiteGeaendertWaehrendIhrRtfEntsteht_data();
@@ -256,8 +259,8 @@ void TestJournal::wiederherstellenGibtDieBytesEinesNormalenSpeicherns()
     QCOMPARE(journale(ordner).size(), 2);
     machVerwaist(ordner);
 
-    // The next start brings both pages back, bound as they were; the files
-    // are not touched.
+    // The next start brings both pages back, bound as they were, in place
+    // of the empty start page; the files are not touched.
     Testfenster f;
     Journal journal(f->seiten(), basis("c"), {});
     f.dialoge->antworte(Knopf::Ja);
@@ -266,24 +269,26 @@ void TestJournal::wiederherstellenGibtDieBytesEinesNormalenSpeicherns()
     QCOMPARE(f.dialoge->gefragt.first().text, wiederherstellenFrage.arg(2));
     QCOMPARE(f.dialoge->gefragt.first().art, MeldungsArt::ProgrammFrage);
     QCOMPARE(f.dialoge->gefragt.first().standard, Knopf::Ja);
-    QCOMPARE(f->seiten().anzahl(), 3);
-    QCOMPARE(f->seiten().Dateinamen(), (QStringList{"Unbenannt", pfad("ansi.txt"), "Unbenannt"}));
+    QCOMPARE(f->seiten().anzahl(), 2);
+    QCOMPARE(f->seiten().Dateinamen(), (QStringList{pfad("ansi.txt"), "Unbenannt"}));
     QCOMPARE(lies(pfad("ansi.txt")), ansiCrLf);
     QVERIFY(!QFileInfo::exists(ordner));
     QCOMPARE(journale(journal.ordner()).size(), 2);
 
-    QCOMPARE(f->seiten().editor(2)->text(), QStringLiteral("ohne Datei: ☺"));
-    QVERIFY(f->seiten().editor(2)->isModified());
+    QCOMPARE(f->seiten().editor(1)->text(), QStringLiteral("ohne Datei: ☺"));
+    QVERIFY(f->seiten().editor(1)->isModified());
     QCOMPARE(f->statusZeile()->panelText(2), QStringLiteral("Geändert"));
-    f->kartei()->setCurrentIndex(1);
+    f->kartei()->setCurrentIndex(0);
     QCOMPARE(f->Editor()->text(), QStringLiteral("Liebe Grüße\nStraße\nEnde\n"));
     QVERIFY(f->Editor()->isModified());
-    QCOMPARE(f->kartei()->tabText(1), QStringLiteral("ansi.txt"));
+    QCOMPARE(f->kartei()->tabText(0), QStringLiteral("ansi.txt"));
     menue(f.fenster.get(), "HMSpeichern");
     QCOMPARE(lies(pfad("ansi.txt")), erwartet);
     QCOMPARE(f.dialoge->gefragt.size(), 1);
 }
 
+// "Nein" drops nothing: the pages stay in their journal, and every next
+// start asks again until they are brought back.
 void TestJournal::neinLegtBeiseiteBisZumNaechstenStart()
 {
     QString ordner;
@@ -304,11 +309,123 @@ void TestJournal::neinLegtBeiseiteBisZumNaechstenStart()
         QCOMPARE(f->seiten().anzahl(), 1);
         QCOMPARE(journale(ordner).size(), 1);   // kept for now
     }
+    {
+        Testfenster f;
+        Journal journal(f->seiten(), basis("d"), {});
+        f.dialoge->antworte(Knopf::Nein);
+        f->dateibefehle().bieteWiederherstellungAn(journal);
+        QCOMPARE(f.dialoge->gefragt.size(), 1);
+        QCOMPARE(journale(ordner).size(), 1);
+    }
     Testfenster f;
     Journal journal(f->seiten(), basis("d"), {});
+    f.dialoge->antworte(Knopf::Ja);
     f->dateibefehle().bieteWiederherstellungAn(journal);
-    QVERIFY(f.dialoge->gefragt.isEmpty());
+    QCOMPARE(f.dialoge->gefragt.size(), 1);
+    QCOMPARE(f->seiten().anzahl(), 1);
+    QCOMPARE(f->Editor()->text(), QStringLiteral("vielleicht später"));
     QVERIFY(!QFileInfo::exists(ordner));
+}
+
+// A page comes back as it was: its kind, formatting or none, its caret and
+// selection, its file. An untitled page without formatting saves as text
+// without a question about formatting it never had.
+void TestJournal::wiederhergestellteSeiteIstWieSieWar_data()
+{
+    QTest::addColumn<QString>("datei");   // opened first; empty: a new page
+    QTest::addColumn<QByteArray>("inhalt");
+    QTest::addColumn<bool>("reich");
+    QTest::addColumn<bool>("formatiert");
+    QTest::addRow("neue Seite ohne Formatierung") << QString() << QByteArray() << true << false;
+    QTest::addRow("RTF-Datei mit Formatierung")
+        << QStringLiteral("fett.rtf") << QByteArray("{\\rtf1\\ansi Hallo {\\b fett} Welt\\par}") << true << true;
+    QTest::addRow("RTF-Datei ohne Formatierung")
+        << QStringLiteral("schlicht.rtf") << QByteArray("{\\rtf1\\ansi Hallo fett Welt\\par}") << true << true;
+    QTest::addRow("Textdatei") << QStringLiteral("text.txt") << QByteArray("Hallo fett Welt\n") << false << false;
+}
+
+void TestJournal::wiederhergestellteSeiteIstWieSieWar()
+{
+    QFETCH(QString, datei);
+    QFETCH(QByteArray, inhalt);
+    QFETCH(bool, reich);
+    QFETCH(bool, formatiert);
+    if (!datei.isEmpty())
+        schreib(pfad(datei), inhalt);
+    QString ordner;
+    bool warFormatiert = false;
+    {
+        Testfenster f(datei.isEmpty() ? QStringList() : QStringList{pfad(datei)});
+        Journal journal(f->seiten(), basis("w"), {});
+        if (datei.isEmpty())
+            tippe(f->Editor(), QStringLiteral("Hallo fett Welt"));
+        else
+            f->Editor()->replaceSelection(QStringLiteral("> "));
+        QCOMPARE(f->Editor()->isPlainText(), !reich);
+        warFormatiert = f->Editor()->hasFormatting();
+        f->Editor()->setSelStart(8);
+        f->Editor()->setSelLength(4);
+        journal.sichereJetzt();
+        ordner = journal.ordner();
+    }
+    machVerwaist(ordner);
+
+    Testfenster f;
+    Journal journal(f->seiten(), basis("w"), {});
+    f.dialoge->antworte(Knopf::Ja);
+    f->dateibefehle().bieteWiederherstellungAn(journal);
+    QCOMPARE(f->seiten().anzahl(), 1);
+    RichEdit *e = f->Editor();
+    QCOMPARE(f->seiten().Dateinamen(), QStringList{datei.isEmpty() ? QStringLiteral("Unbenannt") : pfad(datei)});
+    QCOMPARE(e->isPlainText(), !reich);
+    QCOMPARE(e->hasFormatting(), warFormatiert);
+    if (formatiert && datei == QStringLiteral("fett.rtf"))
+        QVERIFY(e->hasFormatting());
+    QCOMPARE(e->selStart(), 8);
+    QCOMPARE(e->selLength(), 4);
+    QVERIFY(e->isModified());
+
+    // Saved as text: a question about formatting only where there is some.
+    f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("ziel.txt"), 1});
+    f.dialoge->antworte(Knopf::Ja);
+    menue(f.fenster.get(), "HMSpeichernals");
+    QCOMPARE(f.dialoge->gefragt.size(), warFormatiert ? 2 : 1);
+    QVERIFY(lies(pfad("ziel.txt")).contains("Hallo fett Welt"));
+}
+
+// Quit goes on when the save dialog of a page is cancelled, but that page's
+// unsaved work stays in the journal for the next start; a page whose save
+// the user declined ("Nein") is dropped.
+void TestJournal::beendenMitAbgebrochenemSpeichernBehaeltJournal()
+{
+    QString ordner;
+    {
+        Testfenster f;
+        f->show();
+        Journal journal(f->seiten(), basis("q"), {});
+        tippe(f->Editor(), QStringLiteral("behalten"));
+        menue(f.fenster.get(), "HMNeu");
+        tippe(f->Editor(), QStringLiteral("verworfen"));
+        QTRY_COMPARE(journale(journal.ordner()).size(), 2);
+        ordner = journal.ordner();
+        // Ja for the first page, its save dialog cancelled; Nein for the second.
+        f.dialoge->antworte(Knopf::Ja);
+        f.dialoge->antworte(Knopf::Nein);
+        menue(f.fenster.get(), "HMBeenden");
+        QVERIFY(f->dateibefehle().beendet());
+        QCOMPARE(f.dialoge->speichernStart.size(), 1);
+        QCOMPARE(journale(ordner), QStringList{QStringLiteral("Editor0.seite")});
+    }
+    QCOMPARE(journale(ordner), QStringList{QStringLiteral("Editor0.seite")});
+    machVerwaist(ordner);
+
+    Testfenster f;
+    Journal journal(f->seiten(), basis("q"), {});
+    f.dialoge->antworte(Knopf::Ja);
+    f->dateibefehle().bieteWiederherstellungAn(journal);
+    QCOMPARE(f.dialoge->gefragt.first().text, wiederherstellenFrage.arg(1));
+    QCOMPARE(f->seiten().anzahl(), 1);
+    QCOMPARE(f->Editor()->text(), QStringLiteral("behalten"));
 }
 
 // A rich page is journaled as the RTF that saving it writes (formatting,

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -23,6 +24,8 @@ private slots:
     void schnellesLadenZeigtNichts();
     void langesLadenZeigtFortschrittUndAntwortet();
     void schrittImHintergrundLaesstFensterAntworten();
+    void abbrechenLaesstBoxStehenBisZumEnde_data();
+    void abbrechenLaesstBoxStehenBisZumEnde();
 };
 
 void TstLaden::schnellesLadenZeigtNichts()
@@ -104,6 +107,59 @@ void TstLaden::schrittImHintergrundLaesstFensterAntworten()
         geworfen = true;
     }
     QVERIFY(geworfen);
+}
+
+// Escape, closing the box or its button only ask the load to stop: the box
+// stays up and modal (the page is still being filled), says so, and the load
+// stops at its next step; a step on its own thread is waited for first.
+void TstLaden::abbrechenLaesstBoxStehenBisZumEnde_data()
+{
+    QTest::addColumn<int>("weg");
+    QTest::addRow("Escape") << 0;
+    QTest::addRow("Schließen der Box") << 1;
+    QTest::addRow("Abbrechen-Knopf") << 2;
+}
+
+void TstLaden::abbrechenLaesstBoxStehenBisZumEnde()
+{
+    QFETCH(int, weg);
+    QMainWindow fenster;
+    fenster.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+    {
+        Ladeanzeige anzeige(&fenster, QStringLiteral("groß.txt"));
+        QThread::msleep(Ladeanzeige::ab_ms + 50);
+        anzeige.melde(1, 10);
+        auto *box = fenster.findChild<QProgressDialog *>(QStringLiteral("Ladeanzeige"));
+        QVERIFY(box && box->isVisible());
+        anzeige.pruefe();   // nothing asked yet: no throw
+        if (weg == 0) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else if (weg == 1) {
+            box->close();
+        } else {
+            auto *knopf = box->findChild<QPushButton *>();
+            QVERIFY(knopf);
+            QCOMPARE(knopf->accessibleName(), QStringLiteral("Laden abbrechen"));
+            knopf->click();
+        }
+        QVERIFY(anzeige.abgebrochen());
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(box->labelText(), QStringLiteral("Das Laden wird abgebrochen …"));
+        anzeige.melde(2, 10);
+        QVERIFY(box->isVisible());
+        QVERIFY_THROWS_EXCEPTION(LadenAbgebrochen, anzeige.pruefe());
+        // A step on a thread of its own runs to its end, then the load stops.
+        bool fertig = false;
+        QVERIFY_THROWS_EXCEPTION(LadenAbgebrochen, imHintergrund(anzeige, [&fertig] {
+            QThread::msleep(50);
+            fertig = true;
+            return 1;
+        }, 10, 0.1, 0.2));
+        QVERIFY(fertig);
+    }
+    QVERIFY(!fenster.findChild<QProgressDialog *>());
 }
 
 QTEST_MAIN(TstLaden)

@@ -1,7 +1,7 @@
 // The main window at start and its dispatcher, with real files and a real
 // process killed in the middle of a save: the torn file is offered for
 // recovery before anything is opened (Ja puts the old content back, Nein
-// keeps the copy and asks no more), a damaged settings file brings one
+// keeps the copy and the next start asks again), a damaged settings file brings one
 // German warning however many pages are made, and failures from the
 // libraries (out of memory and the like) reach the error box in German.
 
@@ -133,11 +133,18 @@ void TestWiederherstellung::zerrisseneDateiWirdAngeboten()
         QVERIFY(inhalt(sicherung() + u'/' + kopien.first()) == alt);
         QVERIFY(frage.text.contains(sicherung() + u'/' + kopien.first()));
     }
-    QCOMPARE(QDir(sicherung()).entryList({QStringLiteral("*.vermerk")}, QDir::Files), QStringList());
+    QCOMPARE(QDir(sicherung()).entryList({QStringLiteral("*.vermerk")}, QDir::Files).size(), ja ? 0 : 1);
 
-    // The next start asks no more.
-    Fenster wieder;
-    QCOMPARE(wieder.dialoge->gefragt.size(), 0);
+    // After Ja the next start asks nothing; after Nein it asks again, and
+    // the copy is still there to put back.
+    Fenster wieder({Knopf::Ja});
+    QCOMPARE(wieder.dialoge->gefragt.size(), ja ? 0 : 1);
+    if (!ja) {
+        QCOMPARE(wieder.dialoge->gefragt.first().text, frage.text);
+        QVERIFY(inhalt(pfad) == alt);
+        QCOMPARE(QDir(sicherung()).entryList({QStringLiteral("*.kopie"), QStringLiteral("*.vermerk")}, QDir::Files),
+                 QStringList());
+    }
 }
 
 // The settings file as a named pipe: the window starts, and says so once,

@@ -1,9 +1,11 @@
 #include "DokumentArt.h"
 
 #include "Formatierung.h"
+#include "Klartext.h"
 #include "RichEdit.h"
 #include "RichTextfeld.h"
 #include "SchriftAnzeige.h"
+#include "Sonderzeichen.h"
 #include "StueckweiserSatz.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -30,18 +32,7 @@ constexpr qint64 zaehlSchrittMs = 15;
 QString rohText(const QTextDocument &doc)
 {
     QString text = doc.toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
-}
-
-// The text as a plain file holds it: object and table marks are no
-// characters of the text.
-QString alsKlartext(const QTextDocument &doc)
-{
-    QString text = rohText(doc);
-    text.remove(QChar::ObjectReplacementCharacter);
-    text.remove(QChar(0xFDD0));
-    text.remove(QChar(0xFDD1));
+    text.replace(QChar(sonderzeichen::Absatzende), u'\n');
     return text;
 }
 
@@ -166,7 +157,7 @@ QString DokumentArt::abschnitt(int pos, int anzahl) const
     c.setPosition(qBound(0, pos, laenge()));
     c.setPosition(qBound(0, pos + anzahl, laenge()), QTextCursor::KeepAnchor);
     QString text = c.selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar(sonderzeichen::Absatzende), u'\n');
     return text;
 }
 
@@ -230,12 +221,12 @@ bool DokumentArt::traegtFormatierung() const
 
 void DokumentArt::textStuecke(const std::function<void(QStringView)> &nimm) const
 {
-    nimm(alsKlartext(dokument()));
+    nimm(klartext(dokument()));
 }
 
 void DokumentArt::zeilenMitMarken(const std::function<void(QStringView, int)> &nimm) const
 {
-    const QString text = alsKlartext(dokument());
+    const QString text = klartext(dokument());
     for (const QStringView zeile : QStringView(text).split(u'\n'))
         nimm(zeile, -1);
 }
@@ -255,7 +246,7 @@ int DokumentArt::auswahlEnde() const
 QString DokumentArt::auswahlText() const
 {
     QString text = m_edit->textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar(sonderzeichen::Absatzende), u'\n');
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "DokumentArt.h"
 #include "Graphem.h"
+#include "Klartext.h"
 #include "TextArt.h"
 
 #include <QAbstractScrollArea>
@@ -100,8 +101,7 @@ void RichEdit::takeDocument(QTextDocument *doc)
 {
     if (m_plain) {
         const bool modified = doc->isModified();
-        QString content = doc->toRawText();
-        content.replace(QChar::ParagraphSeparator, u'\n');
+        QString content = klartext(*doc);
         delete doc;
         buildView(nullptr, std::move(content), modified);
         return;

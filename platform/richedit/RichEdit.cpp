@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -238,10 +239,19 @@ void RichEdit::setPlainText(bool plain)
 {
     if (plain == m_plain)
         return;
-    const bool modified = isModified();
-    QString content = text();
-    m_plain = plain;
-    buildView(nullptr, std::move(content), modified);
+    {
+        // The page goes on as it was: the same text (a formatted page's as
+        // plain text), undo history, caret, selection and view. Nothing of
+        // the switch goes out as a change.
+        const QSignalBlocker stumm(this);
+        const QRect flaeche = m_art->ansicht()->geometry();
+        const Uebergabe uebergabe = m_art->uebergib();
+        m_plain = plain;
+        buildView(nullptr);
+        m_art->ansicht()->setGeometry(flaeche);
+        m_art->uebernimm(uebergabe);
+    }
+    emit caretMoved();
 }
 
 void RichEdit::setWordWrap(bool wrap)

@@ -230,12 +230,14 @@ void TstRichEdit::modusWechselBehaeltTextUndZustand()
     e.setText(text);
     e.setModified(true);
     e.setPlainText(true);
-    QCOMPARE(e.text(), text);
+    // A plain page holds the line break inside a paragraph as a line end.
+    const QString klar = QString(text).replace(QChar(0x2028), u'\n');
+    QCOMPARE(e.text(), klar);
     QVERIFY(e.isModified());
     QVERIFY(e.wordWrap());
     pruefeZeilen(e);
     e.setPlainText(false);
-    QCOMPARE(e.text(), text);
+    QCOMPARE(e.text(), klar);
     pruefeZeilen(e);
 }
 

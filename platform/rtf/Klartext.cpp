@@ -1,5 +1,6 @@
 #include "Klartext.h"
 
+#include "RtfKept.h"
 #include "RtfListNumbers.h"
 #include "Sonderzeichen.h"
 
@@ -34,9 +35,18 @@ QString klartextMitAnfaengen(const QTextDocument &doc, std::vector<int> *absatzA
 {
     QString out;
     out.reserve(doc.characterCount());
+    bool erster = true;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        if (b != doc.begin())
+        // The empty paragraph a document needs before a table at its start
+        // or at a cell's start is none of the text.
+        if (b.length() == 1 && b.blockFormat().boolProperty(rtf::TablePlace)) {
+            if (absatzAnfaenge)
+                absatzAnfaenge->push_back(int(out.size()));
+            continue;
+        }
+        if (!erster)
             out += u'\n';
+        erster = false;
         if (const QTextList *liste = b.textList()) {
             const QString marke = rtf::listItemMarker(*liste, b);
             if (!marke.isEmpty())

@@ -3,7 +3,8 @@
 // as the program gives it wherever a formatted page becomes plain (a save
 // under a text name, pagolin-convert, the journal's plain form):
 //  - each paragraph, and each table cell's paragraph, on a line of its own
-//    (LibreOffice's text export writes cells so, too);
+//    (LibreOffice's text export writes cells so, too); the empty paragraph
+//    a document must have before a table at its start is left out;
 //  - a line break inside a paragraph as a line break;
 //  - a list item with the marker it has ("•", "1.", "a)") and what follows
 //    the marker in its list (a tab unless the list says a blank or nothing);

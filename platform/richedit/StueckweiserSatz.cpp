@@ -216,7 +216,8 @@ int StueckweiserSatz::stelleOben() const
     const QTextBlock offen = ersterOffenerBlock();
     if (offen.isValid() && gesetztBis(offen) < m_feld.verticalScrollBar()->value() + m_feld.viewport()->height())
         return -1;
-    return m_feld.cursorForPosition(QPoint(0, 0)).position();
+    // The line that shows at least half its height at the top.
+    return m_feld.cursorForPosition(QPoint(0, m_feld.fontMetrics().height() / 2)).position();
 }
 
 void StueckweiserSatz::merkeStelle(int position)

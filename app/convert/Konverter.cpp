@@ -5,6 +5,7 @@
 #include "RtfReader.h"
 #include "RtfVerluste.h"
 #include "RtfWriter.h"
+#include "Sonderzeichen.h"
 
 #include <QTextDocument>
 
@@ -42,7 +43,7 @@ KonvertierungsErgebnis konvertiere(const QString &eingabe, const QString &ausgab
     DekodierterText text = dekodiere(std::move(bytes));
     if (istRtfName(ausgabe)) {
         QString zeilen = std::move(text.text);
-        doc.setPlainText(zeilen.replace(QChar::ParagraphSeparator, u'\n'));
+        doc.setPlainText(zeilen.replace(QChar(sonderzeichen::Absatzende), u'\n'));
         speichereDatei(ziel, writeRtf(doc));
     } else {
         schreibeTextdatei(ziel, text.text, text.zeilenenden, text.format);

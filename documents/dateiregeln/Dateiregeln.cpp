@@ -2,7 +2,7 @@
 
 #include "Dateien.h"
 #include "Laufwerke.h"
-#include "RtfPlainText.h"
+#include "Klartext.h"
 #include "RtfReader.h"
 #include "Zeilenbruch.h"
 
@@ -51,7 +51,7 @@ Seitentext alsSeitentext(DekodierterText &&t)
 
 QString textFuerTextdatei(const QTextDocument &doc)
 {
-    return rtfPlainText(doc);
+    return klartext(doc);
 }
 
 void schreibeTextdatei(const QString &lokal, QStringView text, const QList<Zeilenende> &enden, const TextFormat &f)

@@ -45,8 +45,7 @@ struct Seitentext
 };
 Seitentext alsSeitentext(DekodierterText &&t);
 
-// What a plain file holds of a formatted document: paragraphs and table
-// cells on lines of their own, without image and object marks.
+// What a plain file holds of a formatted document (Klartext.h).
 QString textFuerTextdatei(const QTextDocument &doc);
 
 // Writes text (lines split at '\n', each with its end from enden as

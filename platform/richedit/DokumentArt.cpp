@@ -1,13 +1,17 @@
 #include "DokumentArt.h"
 
 #include "Formatierung.h"
+#include "Klartext.h"
 #include "RichEdit.h"
 #include "RichTextfeld.h"
 #include "SchriftAnzeige.h"
+#include "Sonderzeichen.h"
 #include "StueckweiserSatz.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -30,18 +34,7 @@ constexpr qint64 zaehlSchrittMs = 15;
 QString rohText(const QTextDocument &doc)
 {
     QString text = doc.toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
-}
-
-// The text as a plain file holds it: object and table marks are no
-// characters of the text.
-QString alsKlartext(const QTextDocument &doc)
-{
-    QString text = rohText(doc);
-    text.remove(QChar::ObjectReplacementCharacter);
-    text.remove(QChar(0xFDD0));
-    text.remove(QChar(0xFDD1));
+    text.replace(QChar(sonderzeichen::Absatzende), u'\n');
     return text;
 }
 
@@ -166,7 +159,7 @@ QString DokumentArt::abschnitt(int pos, int anzahl) const
     c.setPosition(qBound(0, pos, laenge()));
     c.setPosition(qBound(0, pos + anzahl, laenge()), QTextCursor::KeepAnchor);
     QString text = c.selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar(sonderzeichen::Absatzende), u'\n');
     return text;
 }
 
@@ -230,12 +223,12 @@ bool DokumentArt::traegtFormatierung() const
 
 void DokumentArt::textStuecke(const std::function<void(QStringView)> &nimm) const
 {
-    nimm(alsKlartext(dokument()));
+    nimm(klartext(dokument()));
 }
 
 void DokumentArt::zeilenMitMarken(const std::function<void(QStringView, int)> &nimm) const
 {
-    const QString text = alsKlartext(dokument());
+    const QString text = klartext(dokument());
     for (const QStringView zeile : QStringView(text).split(u'\n'))
         nimm(zeile, -1);
 }
@@ -255,7 +248,7 @@ int DokumentArt::auswahlEnde() const
 QString DokumentArt::auswahlText() const
 {
     QString text = m_edit->textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar(sonderzeichen::Absatzende), u'\n');
     return text;
 }
 
@@ -534,4 +527,110 @@ void DokumentArt::beendeGruppe()
 TextPuffer::Schnappschuss DokumentArt::abzug() const
 {
     return TextPuffer::Schnappschuss(text());
+}
+
+// --- Changing the page's kind ------------------------------------------------
+
+namespace {
+
+// Reading the history costs the plain text of the document once per step:
+// beyond this many characters read, older steps are given up.
+constexpr qint64 verlaufAufwand = 50'000'000;
+
+// The change that turns aelter into neuer: the part between their common
+// start and their common end.
+Textaenderung aenderung(const QString &aelter, const QString &neuer)
+{
+    const qsizetype kuerzer = qMin(aelter.size(), neuer.size());
+    qsizetype vorn = 0;
+    while (vorn < kuerzer && aelter[vorn] == neuer[vorn])
+        ++vorn;
+    qsizetype hinten = 0;
+    while (hinten < kuerzer - vorn && aelter[aelter.size() - 1 - hinten] == neuer[neuer.size() - 1 - hinten])
+        ++hinten;
+    return {int(vorn), int(aelter.size() - vorn - hinten), neuer.mid(vorn, neuer.size() - vorn - hinten)};
+}
+
+} // namespace
+
+Uebergabe DokumentArt::uebergib()
+{
+    Uebergabe u;
+    QTextDocument &doc = dokument();
+    const QTextCursor c = m_edit->textCursor();
+    const int oben = m_satz->stelleOben();
+    std::vector<int> stellen{c.anchor(), c.position(), qMax(0, oben)};
+    QString text = klartext(doc, stellen);
+    u.anker = stellen[0];
+    u.position = stellen[1];
+    u.oben = oben >= 0 ? stellen[2] : -1;
+    u.links = m_edit->horizontalScrollBar()->value();
+    u.geaendert = doc.isModified();
+
+    // The history is read in plain text: forward to its newest step, then
+    // back step by step, each step told by how the plain text differs.
+    // Nothing of this walk goes out as a change of the page.
+    m_gruppenCursor.reset();
+    const QSignalBlocker stumm(&doc);
+    size_t wiederholbar = 0;
+    while (doc.isRedoAvailable()) {
+        const int vorher = doc.availableRedoSteps();
+        doc.redo();
+        if (doc.availableRedoSteps() >= vorher)
+            break;
+        ++wiederholbar;
+    }
+    if (wiederholbar > 0)
+        text = klartext(doc);
+    std::vector<std::vector<Textaenderung>> rueckwaerts;
+    size_t zurueck = 0;
+    size_t wiederholbarMitText = 0;
+    qint64 aufwand = 0;
+    while (doc.isUndoAvailable() && (zurueck < wiederholbar || aufwand < verlaufAufwand)) {
+        const int vorher = doc.availableUndoSteps();
+        doc.undo();
+        if (doc.availableUndoSteps() >= vorher)
+            break;
+        QString aelter = klartext(doc);
+        aufwand += aelter.size();
+        const bool wiederholbarerSchritt = ++zurueck <= wiederholbar;
+        // A step that changed formats only is no step of a plain text.
+        if (aelter == text)
+            continue;
+        if (wiederholbarerSchritt)
+            ++wiederholbarMitText;
+        rueckwaerts.push_back({aenderung(aelter, text)});
+        text = std::move(aelter);
+    }
+    u.anfang = std::move(text);
+    u.schritte.assign(std::make_move_iterator(rueckwaerts.rbegin()), std::make_move_iterator(rueckwaerts.rend()));
+    u.erledigt = u.schritte.size() - wiederholbarMitText;
+    return u;
+}
+
+void DokumentArt::uebernimm(const Uebergabe &u)
+{
+    QTextDocument &doc = dokument();
+    doc.setUndoRedoEnabled(false);
+    doc.setPlainText(u.anfang);
+    doc.setUndoRedoEnabled(true);
+    QTextCursor c(&doc);
+    for (const std::vector<Textaenderung> &schritt : u.schritte) {
+        c.beginEditBlock();
+        for (const Textaenderung &a : schritt) {
+            c.setPosition(qBound(0, a.pos, laenge()));
+            c.setPosition(qBound(0, a.pos + a.entfernt, laenge()), QTextCursor::KeepAnchor);
+            c.insertText(a.eingefuegt);
+        }
+        c.endEditBlock();
+    }
+    for (size_t i = u.erledigt; i < u.schritte.size(); ++i)
+        doc.undo();
+    doc.setModified(u.geaendert);
+    waehle(qBound(0, u.anker, laenge()), qBound(0, u.position, laenge()));
+    if (u.oben >= 0) {
+        m_satz->merkeStelle(qBound(0, u.oben, laenge()));
+        m_satz->zurMerkstelle();
+    }
+    m_edit->horizontalScrollBar()->setValue(u.links);
 }

@@ -77,6 +77,9 @@ public:
     void beginneGruppe() override;
     void beendeGruppe() override;
 
+    Uebergabe uebergib() override;
+    void uebernimm(const Uebergabe &u) override;
+
 private:
     QTextDocument &dokument() const;
     // The default font for text without a font of its own.

@@ -2,12 +2,14 @@
 
 #include "DokumentArt.h"
 #include "Graphem.h"
+#include "Klartext.h"
 #include "TextArt.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -100,8 +102,7 @@ void RichEdit::takeDocument(QTextDocument *doc)
 {
     if (m_plain) {
         const bool modified = doc->isModified();
-        QString content = doc->toRawText();
-        content.replace(QChar::ParagraphSeparator, u'\n');
+        QString content = klartext(*doc);
         delete doc;
         buildView(nullptr, std::move(content), modified);
         return;
@@ -238,10 +239,19 @@ void RichEdit::setPlainText(bool plain)
 {
     if (plain == m_plain)
         return;
-    const bool modified = isModified();
-    QString content = text();
-    m_plain = plain;
-    buildView(nullptr, std::move(content), modified);
+    {
+        // The page goes on as it was: the same text (a formatted page's as
+        // plain text), undo history, caret, selection and view. Nothing of
+        // the switch goes out as a change.
+        const QSignalBlocker stumm(this);
+        const QRect flaeche = m_art->ansicht()->geometry();
+        const Uebergabe uebergabe = m_art->uebergib();
+        m_plain = plain;
+        buildView(nullptr);
+        m_art->ansicht()->setGeometry(flaeche);
+        m_art->uebernimm(uebergabe);
+    }
+    emit caretMoved();
 }
 
 void RichEdit::setWordWrap(bool wrap)

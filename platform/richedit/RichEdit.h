@@ -12,7 +12,9 @@
 // TextAnsicht over a TextPuffer (built for documents of a hundred megabytes,
 // which a QTextDocument cannot carry fast). Nothing outside this class sees
 // which one a page has. Switching the mode moves the text to the other kind
-// and keeps text, modified flag, wrap and font.
+// (a formatted page's as its plain text, Klartext.h) and keeps modified
+// flag, undo history, caret, selection, the text at the view's top, wrap
+// and font.
 //
 // Positions: 0 at the start, a paragraph or line break counts as one
 // character (the same numbers in both modes).

@@ -15,6 +15,7 @@
 #include "SuchMaschine.h"
 
 #include "TextPuffer.h"
+#include "Uebergabe.h"
 
 #include <QFont>
 #include <QString>
@@ -95,4 +96,13 @@ public:
     virtual void einfuegen() = 0;
     virtual void beginneGruppe() = 0;
     virtual void beendeGruppe() = 0;
+
+    // --- Changing the page's kind -----------------------------------------
+    // The content with its history and the view's state, for a page of the
+    // other kind. Walks through the page's own history to read it: the
+    // last call before the page is given up.
+    virtual Uebergabe uebergib() = 0;
+    // Takes over what a page of the other kind handed over (this page is
+    // new and empty, and has its size on screen).
+    virtual void uebernimm(const Uebergabe &u) = 0;
 };

@@ -1,6 +1,8 @@
 #include "RichTextfeld.h"
 
 #include "Graphem.h"
+#include "Klartext.h"
+#include "Sonderzeichen.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -10,19 +12,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
-
-// The characters of the document that are no text: frame marks and breaks
-// become line breaks.
-QString alsKlartext(QString text)
-{
-    for (QChar &c : text)
-        if (c == QChar(0xFDD0) || c == QChar(0xFDD1) || c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = u'\n';
-    return text;
-}
 
 class ZugangRichTextfeld : public QAccessibleWidget,
                            public QAccessibleTextInterface,
@@ -104,7 +97,7 @@ public:
         QTextCursor c(feld()->document());
         c.setPosition(qBound(0, anfang, characterCount()));
         c.setPosition(qBound(0, ende, characterCount()), QTextCursor::KeepAnchor);
-        return alsKlartext(c.selectedText());
+        return klartextGleichLang(c.selectedText());
     }
 
     int characterCount() const override { return feld()->document()->characterCount() - 1; }
@@ -200,8 +193,7 @@ void gibWeiter(QAccessibleEvent *ereignis)
 
 bool hatMarken(const QString &text)
 {
-    return text.contains(QChar(0xFDD0)) || text.contains(QChar(0xFDD1)) || text.contains(QChar::ParagraphSeparator)
-        || text.contains(QChar::LineSeparator);
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return sonderzeichen::trenntZeilen(c.unicode()); });
 }
 
 void meldeMitKlartext(QAccessibleEvent *ereignis)
@@ -215,7 +207,7 @@ void meldeMitKlartext(QAccessibleEvent *ereignis)
     case QAccessible::TextInserted: {
         auto *e = static_cast<QAccessibleTextInsertEvent *>(ereignis);
         if (hatMarken(e->textInserted())) {
-            QAccessibleTextInsertEvent klar(objekt, e->changePosition(), alsKlartext(e->textInserted()));
+            QAccessibleTextInsertEvent klar(objekt, e->changePosition(), klartextGleichLang(e->textInserted()));
             gibWeiter(&klar);
             return;
         }
@@ -224,7 +216,7 @@ void meldeMitKlartext(QAccessibleEvent *ereignis)
     case QAccessible::TextRemoved: {
         auto *e = static_cast<QAccessibleTextRemoveEvent *>(ereignis);
         if (hatMarken(e->textRemoved())) {
-            QAccessibleTextRemoveEvent klar(objekt, e->changePosition(), alsKlartext(e->textRemoved()));
+            QAccessibleTextRemoveEvent klar(objekt, e->changePosition(), klartextGleichLang(e->textRemoved()));
             gibWeiter(&klar);
             return;
         }
@@ -233,8 +225,8 @@ void meldeMitKlartext(QAccessibleEvent *ereignis)
     case QAccessible::TextUpdated: {
         auto *e = static_cast<QAccessibleTextUpdateEvent *>(ereignis);
         if (hatMarken(e->textRemoved()) || hatMarken(e->textInserted())) {
-            QAccessibleTextUpdateEvent klar(objekt, e->changePosition(), alsKlartext(e->textRemoved()),
-                                            alsKlartext(e->textInserted()));
+            QAccessibleTextUpdateEvent klar(objekt, e->changePosition(), klartextGleichLang(e->textRemoved()),
+                                            klartextGleichLang(e->textInserted()));
             gibWeiter(&klar);
             return;
         }

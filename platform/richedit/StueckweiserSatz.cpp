@@ -211,6 +211,22 @@ void StueckweiserSatz::merkeAnsicht()
     m_merkVersatz = qMax(0.0, oben - zeilenOben(m_merkstelle).first);
 }
 
+int StueckweiserSatz::stelleOben() const
+{
+    const QTextBlock offen = ersterOffenerBlock();
+    if (offen.isValid() && gesetztBis(offen) < m_feld.verticalScrollBar()->value() + m_feld.viewport()->height())
+        return -1;
+    // The line that shows at least half its height at the top.
+    return m_feld.cursorForPosition(QPoint(0, m_feld.fontMetrics().height() / 2)).position();
+}
+
+void StueckweiserSatz::merkeStelle(int position)
+{
+    m_merkstelleOffen = false;
+    m_merkstelle = position;
+    m_merkVersatz = 0;
+}
+
 std::pair<qreal, qreal> StueckweiserSatz::zeilenOben(int position) const
 {
     const QTextDocument &doc = *m_feld.document();

@@ -62,6 +62,12 @@ public:
     // the progress note). Scrolling or moving the caret meanwhile forgets it.
     void merkeAnsicht();
     void zurMerkstelle();
+    // The position of the text at the view's top; -1 while the view shows
+    // a part that is not laid out yet.
+    int stelleOben() const;
+    // Remembers position as the text to bring to the view's top with
+    // zurMerkstelle (a page that shows a text another view showed).
+    void merkeStelle(int position);
 
 protected:
     bool eventFilter(QObject *objekt, QEvent *ereignis) override;

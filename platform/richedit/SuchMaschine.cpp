@@ -1,5 +1,6 @@
 #include "SuchMaschine.h"
 
+#include "Sonderzeichen.h"
 #include "TextPuffer.h"
 
 #include <QTextBlock>
@@ -52,8 +53,7 @@ bool suchbar(const QString &text)
     if (text.isEmpty())
         return false;
     for (const QChar c : text)
-        if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator
-            || c == QChar(0xFDD0) || c == QChar(0xFDD1) || c == QChar::ObjectReplacementCharacter)
+        if (c == u'\n' || c == u'\r' || sonderzeichen::trenntZeilen(c.unicode()) || c == sonderzeichen::Objekt)
             return false;
     return true;
 }
@@ -107,7 +107,7 @@ void durchsuche(const QTextDocument &doc, const QString &text, int from, int to,
     stueckPos = blockPos;
     for (; block.isValid() && blockPos < to; block = block.next()) {
         stueck += block.text();
-        stueck += QChar::ParagraphSeparator;
+        stueck += QChar(sonderzeichen::Absatzende);
         blockPos += block.length();
         if (stueck.size() >= kStueck) {
             if (!durchsucheStueck())

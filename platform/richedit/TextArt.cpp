@@ -4,6 +4,7 @@
 #include "TextAnsicht.h"
 #include "TextPuffer.h"
 
+#include <QScrollBar>
 #include <QTextDocument>
 
 TextArt::TextArt(RichEdit &editor, QString text, bool modified, const QFont &font, bool umbruch)
@@ -221,4 +222,63 @@ void TextArt::beendeGruppe()
 TextPuffer::Schnappschuss TextArt::abzug() const
 {
     return m_ansicht->puffer().schnappschuss();
+}
+
+// --- Changing the page's kind ------------------------------------------------
+
+Uebergabe TextArt::uebergib()
+{
+    Uebergabe u;
+    TextAnsicht &ansicht = *m_ansicht;
+    TextPuffer &puffer = ansicht.puffer();
+    u.anker = ansicht.anker();
+    u.position = ansicht.position();
+    u.oben = ansicht.anzeigeZeilenAnfang(ansicht.verticalScrollBar()->value());
+    u.links = ansicht.horizontalScrollBar()->value();
+    u.geaendert = puffer.istGeaendert();
+    // Back to the oldest text kept, then forward through every step, which
+    // tells each change with its place and the text it put there.
+    size_t wiederholbar = 0;
+    while (puffer.kannWiederholen()) {
+        puffer.wiederholen();
+        ++wiederholbar;
+    }
+    size_t schritte = 0;
+    while (puffer.kannRueckgaengig()) {
+        puffer.rueckgaengig();
+        ++schritte;
+    }
+    u.anfang = puffer.text();
+    std::vector<Textaenderung> *schritt = nullptr;
+    const QMetaObject::Connection mitschrift =
+        QObject::connect(&puffer, &TextPuffer::geaendert, [&](int pos, int entfernt, int eingefuegt) {
+            schritt->push_back({pos, entfernt, puffer.abschnitt(pos, eingefuegt)});
+        });
+    for (size_t i = 0; i < schritte; ++i) {
+        schritt = &u.schritte.emplace_back();
+        puffer.wiederholen();
+    }
+    QObject::disconnect(mitschrift);
+    u.erledigt = schritte - qMin(schritte, wiederholbar);
+    return u;
+}
+
+void TextArt::uebernimm(const Uebergabe &u)
+{
+    TextPuffer &puffer = m_ansicht->puffer();
+    puffer.setzeText(u.anfang);
+    for (const std::vector<Textaenderung> &schritt : u.schritte) {
+        puffer.beginneGruppe();
+        for (const Textaenderung &a : schritt)
+            puffer.ersetze(a.pos, a.entfernt, a.eingefuegt);
+        puffer.beendeGruppe();
+    }
+    for (size_t i = u.erledigt; i < u.schritte.size(); ++i)
+        puffer.rueckgaengig();
+    puffer.setzeGeaendert(u.geaendert);
+    m_ansicht->setzeAuswahl(u.anker, u.position);
+    // The same text at the top, where the caret may have been scrolled away from.
+    if (u.oben >= 0)
+        m_ansicht->verticalScrollBar()->setValue(m_ansicht->anzeigeZeileVon(qMin(u.oben, puffer.laenge())));
+    m_ansicht->horizontalScrollBar()->setValue(u.links);
 }

@@ -59,6 +59,9 @@ public:
     void beginneGruppe() override;
     void beendeGruppe() override;
 
+    Uebergabe uebergib() override;
+    void uebernimm(const Uebergabe &u) override;
+
 private:
     TextAnsicht *m_ansicht;
 };

@@ -1,6 +1,7 @@
 #include "RtfFormatState.h"
 
 #include "RtfKept.h"
+#include "Sonderzeichen.h"
 
 #include <QtGlobal>
 
@@ -124,7 +125,7 @@ bool applyFormatWord(CharProps &c, ParaProps &p, Cw id, bool hasParam, int param
 char16_t symbolWordCharacter(Cw id)
 {
     switch (id) {
-    case Cw::Line: return 0x2028;
+    case Cw::Line: return sonderzeichen::Zeilenumbruch;
     case Cw::Tab: return u'\t';
     case Cw::Bullet: return 0x2022;
     case Cw::Emdash: return 0x2014;

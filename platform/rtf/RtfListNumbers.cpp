@@ -1,5 +1,9 @@
 #include "RtfListNumbers.h"
 
+#include "RtfKept.h"
+
+#include <QTextBlock>
+#include <QTextList>
 #include <QtGlobal>
 
 #include <utility>
@@ -44,6 +48,45 @@ QString listNumberText(QTextListFormat::Style style, int n)
     case QTextListFormat::ListUpperAlpha: return letters(u'A', qMax(1, n));
     case QTextListFormat::ListLowerAlpha: return letters(u'a', qMax(1, n));
     default: return QString();
+    }
+}
+
+char16_t listBullet(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListCircle: return 0x25E6;
+    case QTextListFormat::ListSquare: return 0x25AA;
+    default: return 0x2022;
+    }
+}
+
+int listStart(const QTextListFormat &f)
+{
+    return f.hasProperty(ListStart) ? f.intProperty(ListStart) : 1;
+}
+
+QString listSuffix(const QTextListFormat &f)
+{
+    return f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
+}
+
+QString listItemMarker(const QTextList &list, const QTextBlock &block)
+{
+    const QTextListFormat f = list.format();
+    if (f.style() == QTextListFormat::ListStyleUndefined)
+        return QString();
+    const QString number = listNumberText(f.style(), listStart(f) + list.itemNumber(block));
+    if (isBulletStyle(f.style()) || number.isEmpty())
+        return QString(QChar(listBullet(f.style())));
+    return f.numberPrefix() + number + listSuffix(f);
+}
+
+QString listMarkerFollow(const QTextListFormat &f)
+{
+    switch (f.intProperty(ListFollow)) {
+    case 1: return QStringLiteral(" ");
+    case 2: return QString();
+    default: return QStringLiteral("\t");
     }
 }
 

@@ -15,6 +15,7 @@
 #include "RtfTableBuilder.h"
 #include "RtfTextOutput.h"
 #include "RtfTokenizer.h"
+#include "Sonderzeichen.h"
 
 #include <QPointer>
 #include <QSet>
@@ -1506,7 +1507,7 @@ void Reader::paragraphBreak()
     }
     if (m_paragraphs >= maxParagraphs) {
         m_losses |= Loss::ParagraphsAsLines;
-        appendChar(0x2028);
+        appendChar(sonderzeichen::Zeilenumbruch);
         return;
     }
     ++m_paragraphs;

@@ -4,6 +4,7 @@
 #include "RtfCodePages.h"
 #include "RtfKept.h"
 #include "RtfLists.h"
+#include "Sonderzeichen.h"
 
 #include <QBuffer>
 #include <algorithm>
@@ -136,8 +137,8 @@ public:
         case u'{': symbol("\\{"); return;
         case u'}': symbol("\\}"); return;
         case u'\t': word("tab"); return;
-        case 0x2028: word("line"); return;
-        case 0x2029: word("par"); return;
+        case sonderzeichen::Zeilenumbruch: word("line"); return;
+        case sonderzeichen::Absatzende: word("par"); return;
         case 0x00A0: symbol("\\~"); return;
         case 0x00AD: symbol("\\-"); return;
         case 0x2011: symbol("\\_"); return;
@@ -922,28 +923,6 @@ void Writer::collectLists()
 
 namespace {
 
-char16_t bulletOf(QTextListFormat::Style s)
-{
-    switch (s) {
-    case QTextListFormat::ListCircle: return 0x25E6;
-    case QTextListFormat::ListSquare: return 0x25AA;
-    default: return 0x2022;
-    }
-}
-
-// The number of a list's first item (the editor counts from 1).
-int startOf(const QTextListFormat &f)
-{
-    return f.hasProperty(ListStart) ? f.intProperty(ListStart) : 1;
-}
-
-// The text after a list's numbers; "." when the list has none of its own,
-// as the editor shows them.
-QString suffixOf(const QTextListFormat &f)
-{
-    return f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
-}
-
 // The \levelnfc number of a list style.
 int numberFormat(QTextListFormat::Style s)
 {
@@ -990,7 +969,7 @@ void Writer::listTables(Out &head)
             head.word("leveljc", 0);
             head.word("leveljcn", 0);
             head.word("levelfollow", qBound(0, f.intProperty(ListFollow), 2));
-            head.word("levelstartat", levels[level] ? startOf(f) : 1);
+            head.word("levelstartat", levels[level] ? listStart(f) : 1);
             // Where the level text has numbers, counted from 1.
             std::vector<int> numbersAt;
             head.open();
@@ -1000,14 +979,14 @@ void Writer::listTables(Out &head)
             } else if (rtf::isBulletStyle(style)) {
                 head.hexByte(1);
                 head.setEncoding(Out::Encoding::UnicodeBeyondAscii);
-                head.character(bulletOf(style));
+                head.character(listBullet(style));
             } else {
                 // The numbers of the levels above stand in the text as
                 // numbers where the list was read with them, not as what
                 // they read at its first item.
                 const QString prefix = f.hasProperty(ListPrefixPattern) ? f.stringProperty(ListPrefixPattern)
                                                                          : f.numberPrefix();
-                const QString suffix = suffixOf(f);
+                const QString suffix = listSuffix(f);
                 head.hexByte(qBound(1, int(prefix.size() + 1 + suffix.size()), 255));
                 head.setEncoding(Out::Encoding::UnicodeBeyondAscii);
                 for (qsizetype i = 0; i < prefix.size(); ++i) {
@@ -1080,9 +1059,7 @@ void Writer::listMarker(const QTextBlock &b, QTextList *list)
     const QTextListFormat f = list->format();
     // The number counts from the list's first number, which the editor
     // does not show.
-    const QString number = rtf::listNumberText(f.style(), startOf(f) + list->itemNumber(b));
-    m_out.text(rtf::isBulletStyle(f.style()) || number.isEmpty() ? QString(QChar(bulletOf(f.style())))
-                                                                 : f.numberPrefix() + number + suffixOf(f));
+    m_out.text(rtf::listItemMarker(*list, b));
     // What follows the number, as the list gives it.
     const int follow = f.intProperty(ListFollow);
     if (follow == 0)

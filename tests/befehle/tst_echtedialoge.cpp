@@ -1,7 +1,8 @@
 // The commands through Qt's own dialogs, as the program shows them: the save
 // dialog's filters and the name without extension, the folder that must
 // exist, the dialog remembering the last filter, typing right after a
-// confirmed Open or Save As, the font dialog without effects and with an
+// confirmed Open or Save As, caret and undo kept by a save that changes the
+// page's kind, the font dialog without effects and with an
 // empty face box, and the load warning that has no Escape button.
 
 #include "Anwendung.h"
@@ -87,6 +88,8 @@ private slots:
     void speichernAlsMitFilter();
     void speichernAlsMerktDenFilter();
     void speichernAlsInFehlendenOrdner();
+    void speichernBehaeltCaretUndRueckgaengig_data();
+    void speichernBehaeltCaretUndRueckgaengig();
     void oeffnenDannTippen();
     void schriftDialogOhneEffekteMitLeeremNamen();
     void ladewarnungOhneEscape();
@@ -185,6 +188,48 @@ void TestEchteDialoge::speichernAlsInFehlendenOrdner()
     QCOMPARE(w.f->kartei()->tabText(0), Seiten::Unbenannt);
     QCOMPARE(w.f->seiten().Dateinamen().first(), Seiten::Unbenannt);
     QVERIFY(!QFile::exists(ordner.filePath("fehlt")));
+}
+
+void TestEchteDialoge::speichernBehaeltCaretUndRueckgaengig_data()
+{
+    QTest::addColumn<bool>("mitTaste");   // Ctrl+S, else the menu's Speichern als
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("datei");
+    // A new page is formatted: under a text name the save makes it plain.
+    QTest::addRow("Strg+S, Text") << true << 1 << "c1.txt";
+    QTest::addRow("Speichern als, Text") << false << 1 << "c1.txt";
+    QTest::addRow("Strg+S, RTF") << true << 2 << "c1.rtf";
+}
+
+// A save that changes the page's kind leaves the page as it was: the caret
+// where the user typed, and Ctrl+Z undoes the typing before the save.
+void TestEchteDialoge::speichernBehaeltCaretUndRueckgaengig()
+{
+    QFETCH(bool, mitTaste);
+    QFETCH(int, filter);
+    QFETCH(QString, datei);
+    QTemporaryDir ordner;
+    Fenster w;
+    QTest::keyClicks(QApplication::focusWidget(), "Hallo");
+    beantworteModal([&](QWidget *dialog) { waehleDatei(dialog, ordner.filePath("c1"), filter); });
+    if (mitTaste)
+        QTest::keyClick(w.f.get(), Qt::Key_S, Qt::ControlModifier);
+    else
+        w.loese("HMSpeichernals");
+    fensterWiederAktiv(*w.f);
+    QVERIFY(QFile::exists(ordner.filePath(datei)));
+    RichEdit *e = w.f->Editor();
+    QVERIFY(!e->isModified());
+    QTRY_COMPARE(QApplication::focusWidget(), e->focusTarget());
+    QTest::keyClicks(QApplication::focusWidget(), "X");
+    QCOMPARE(e->text().remove(u'\n'), QStringLiteral("HalloX"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e->text().remove(u'\n'), QStringLiteral("Hallo"));
+    // Back at the state saved: unmodified again.
+    QVERIFY(!e->isModified());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e->text().remove(u'\n'), QString());
+    QVERIFY(e->isModified());
 }
 
 void TestEchteDialoge::oeffnenDannTippen()

@@ -114,6 +114,7 @@ private slots:
     void nichtKodierbaresZeichenFragtNachUtf8();
     void rtfBleibtBeimSpeichernRtf();
     void formatierungGehtNurNachFrageVerloren();
+    void tabelleAlsTextZeileFuerZeile();
     void rtfVerlusteWerdenVorDemUeberschreibenGenannt();
     void feindlicheTabelleWirdBeimLadenGenannt_data();
     void feindlicheTabelleWirdBeimLadenGenannt();
@@ -309,6 +310,37 @@ void TestDateibefehle::formatierungGehtNurNachFrageVerloren()
         if (ja)
             QCOMPARE(lies(pfad("format.txt")), QByteArray("Text fett\n"));
     }
+}
+
+// A formatted page saved as text: a line break is a line end, every table
+// cell stands on a line of its own, a list item keeps its marker, and none
+// of the document's special characters reaches the file. The page then
+// shows what the file holds, with the caret where it was.
+void TestDateibefehle::tabelleAlsTextZeileFuerZeile()
+{
+    schreib(pfad("tabelle.rtf"),
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Name:\\line Anna\\par\n"
+            "\\trowd\\cellx2000\\cellx4000 Stadt\\intbl\\cell Berlin\\intbl\\cell\\row\n"
+            "\\trowd\\cellx2000\\cellx4000 Land\\intbl\\cell DE\\intbl\\cell\\row\n"
+            "\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\fi-360\\li720 Punkt\\par\n"
+            "\\pard Ende}");
+    Testfenster f({pfad("tabelle.rtf")});
+    RichEdit *e = f->Editor();
+    const int ende = e->text().indexOf(QStringLiteral("Ende"));
+    e->select(ende, 2);
+    f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("tabelle.txt"), 1});
+    f.dialoge->antworte(Knopf::Ja);
+    menue(f, "HMSpeichernals");
+    QVERIFY(f.dialoge->fehler.isEmpty());
+    const QString geschrieben = QString::fromUtf8(lies(pfad("tabelle.txt")));
+    for (const QChar besonders : {QChar(0x2028), QChar(0x2029), QChar(0xFFFC), QChar(0xFDD0), QChar(0xFDD1)})
+        QVERIFY2(!geschrieben.contains(besonders), qPrintable(geschrieben));
+    QStringList zeilen = geschrieben.split(u'\n');
+    zeilen.removeAll(QString());
+    QCOMPARE(zeilen, (QStringList{"Name:", "Anna", "Stadt", "Berlin", "Land", "DE", QStringLiteral("•\tPunkt"), "Ende"}));
+    QVERIFY(e->isPlainText());
+    QCOMPARE(e->text(), geschrieben);
+    QCOMPARE(e->selText(), QStringLiteral("En"));
 }
 
 void TestDateibefehle::rtfVerlusteWerdenVorDemUeberschreibenGenannt()

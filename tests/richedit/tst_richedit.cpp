@@ -7,10 +7,12 @@
 
 #include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextLayout>
 
 namespace {
@@ -125,6 +127,28 @@ QString langerText(int zeilen, int laenge)
     return text;
 }
 
+// The line at the top of the page's view.
+int obersteZeile(const RichEdit &e)
+{
+    auto *ansicht = qobject_cast<QAbstractScrollArea *>(e.focusTarget());
+    if (auto *feld = qobject_cast<QTextEdit *>(ansicht))
+        return e.lineFromChar(feld->cursorForPosition(QPoint(0, feld->fontMetrics().height() / 2)).position());
+    return ansicht->verticalScrollBar()->value();
+}
+
+// Scrolls the page's view so that line zeile is at the top.
+void zeigeOben(RichEdit &e, int zeile)
+{
+    auto *ansicht = qobject_cast<QAbstractScrollArea *>(e.focusTarget());
+    QScrollBar *balken = ansicht->verticalScrollBar();
+    if (auto *feld = qobject_cast<QTextEdit *>(ansicht)) {
+        const QTextCursor c(feld->document()->findBlockByNumber(zeile));
+        balken->setValue(balken->value() + feld->cursorRect(c).top());
+    } else {
+        balken->setValue(zeile);
+    }
+}
+
 } // namespace
 
 class TstRichEdit : public QObject
@@ -136,6 +160,8 @@ private slots:
     void zeilenNachAenderungen();
     void breiteUndSchriftZaehlenNeu();
     void modusWechselBehaeltTextUndZustand();
+    void artwechselBehaeltAnsichtUndVerlauf_data();
+    void artwechselBehaeltAnsichtUndVerlauf();
     void grossesDokumentZaehltImHintergrund_data();
     void grossesDokumentZaehltImHintergrund();
     void fuellenInStueckenWieAufEinmal_data();
@@ -230,13 +256,60 @@ void TstRichEdit::modusWechselBehaeltTextUndZustand()
     e.setText(text);
     e.setModified(true);
     e.setPlainText(true);
-    QCOMPARE(e.text(), text);
+    // A plain page holds the line break inside a paragraph as a line end.
+    const QString klar = QString(text).replace(QChar(0x2028), u'\n');
+    QCOMPARE(e.text(), klar);
     QVERIFY(e.isModified());
     QVERIFY(e.wordWrap());
     pruefeZeilen(e);
     e.setPlainText(false);
-    QCOMPARE(e.text(), text);
+    QCOMPARE(e.text(), klar);
     pruefeZeilen(e);
+}
+
+void TstRichEdit::artwechselBehaeltAnsichtUndVerlauf_data()
+{
+    QTest::addColumn<bool>("vonSchlicht");
+    QTest::addRow("formatiert wird schlicht") << false;
+    QTest::addRow("schlicht wird formatiert") << true;
+}
+
+// A page that changes its kind goes on as it was: the same selection, the
+// same line at the view's top, the modified flag, and an undo history that
+// undoes the edits made before, up to the state it was in (a step undone
+// before the change stays undone).
+void TstRichEdit::artwechselBehaeltAnsichtUndVerlauf()
+{
+    QFETCH(bool, vonSchlicht);
+    RichEdit e;
+    e.setPlainText(vonSchlicht);
+    e.setEditorFont(festeSchrift());
+    e.resize(400, 200);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    const QString text = langerText(300, 60);
+    e.setText(text);
+    e.select(e.lineIndex(10), 0);
+    e.replaceSelection(QStringLiteral("eins "));
+    e.select(e.lineIndex(20), 0);
+    e.replaceSelection(QStringLiteral("zwei "));
+    e.undo();
+    const QString nachEins = e.text();
+    const int anfang = e.lineIndex(150) + 3;
+    e.select(anfang, 12);
+    zeigeOben(e, 145);
+    QCOMPARE(obersteZeile(e), 145);
+
+    e.setPlainText(!vonSchlicht);
+    QCOMPARE(e.text(), nachEins);
+    QCOMPARE(e.selStart(), anfang);
+    QCOMPARE(e.selLength(), 12);
+    QCOMPARE(obersteZeile(e), 145);
+    QVERIFY(e.isModified());
+    QVERIFY(e.isUndoAvailable());
+    e.undo();
+    QCOMPARE(e.text(), text);
+    QVERIFY(!e.isUndoAvailable());
 }
 
 // A page over the size counted at once: the status values are exact once the

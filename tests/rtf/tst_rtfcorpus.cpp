@@ -1,6 +1,8 @@
 // Every RTF file of the shared corpus loads without crash or hang, and its
-// text equals LibreOffice's rendering (NAME.lo.txt) once runs of white space
-// are folded to one blank: for at least 90 % of the files LibreOffice read,
+// plain text (Klartext.h: what a save under a text name and pagolin-convert
+// write) equals LibreOffice's text export (NAME.lo.txt) once runs of white
+// space are folded to one blank: for at least 93 % of the files LibreOffice
+// read (274 of 294 with the list items' markers in the text),
 // and every file shares at least 95 % of LibreOffice's words and LibreOffice
 // at least 95 % of ours, except where
 // the difference is LibreOffice's (listed below with the reason). The test
@@ -9,6 +11,7 @@
 #include "tst_rtfcorpus.h"
 
 #include "CorpusFolder.h"
+#include "Klartext.h"
 #include "RtfCodePages.h"
 #include "RtfKept.h"
 #include "RtfReader.h"
@@ -51,38 +54,6 @@ const QHash<QString, const char *> &knownDifferences()
          "we show it"},
     };
     return known;
-}
-
-// The document's text as LibreOffice's plain-text export gives it: with the
-// hidden text, which LibreOffice writes out although it is not shown.
-QString textWithHidden(const QTextDocument &doc)
-{
-    QString out;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        out += u'\n';
-        // LibreOffice writes a list item's number or bullet before its text.
-        if (const QTextList *list = b.textList()) {
-            const QString number = list->itemText(b);
-            const QTextListFormat::Style style = list->format().style();
-            out += !number.isEmpty() ? number
-                : style == QTextListFormat::ListCircle ? QStringLiteral("◦")
-                : style == QTextListFormat::ListSquare ? QStringLiteral("▪")
-                                                       : QStringLiteral("•");
-            out += u' ';
-        }
-        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fr = it.fragment();
-            const QTextCharFormat f = fr.charFormat();
-            if (f.objectType() == rtf::KeptObjectType) {
-                if (f.hasProperty(rtf::HiddenText))
-                    out += f.property(rtf::HiddenText).toString();
-                continue;
-            }
-            out += fr.text();
-        }
-    }
-    out.remove(QChar::ObjectReplacementCharacter);
-    return out;
 }
 
 // LibreOffice writes a character of a symbol font as U+F0xx, the font's
@@ -174,7 +145,7 @@ void TestRtfCorpus::textMatchesLibreOffice()
         // What is not RTF the editor shows as plain text.
         const bool rtf = readRtf(bytes, doc).status != RtfReadResult::Status::NotRtf;
         ++compared;
-        const QString ours = folded(symbolsAsUnicode(rtf ? textWithHidden(doc) : QString::fromUtf8(bytes)));
+        const QString ours = folded(symbolsAsUnicode(rtf ? klartext(doc) : QString::fromUtf8(bytes)));
         const QString theirs = folded(symbolsAsUnicode(QString::fromUtf8(ref.readAll())));
         if (ours == theirs) {
             ++equal;
@@ -203,7 +174,7 @@ void TestRtfCorpus::textMatchesLibreOffice()
     const double figure = compared ? 100.0 * equal / compared : 0;
     qInfo("Text gleich LibreOffice: %d von %d Dateien (%.1f %%)", equal, compared, figure);
     QVERIFY(compared > 100);
-    QVERIFY2(figure >= 90.0, qPrintable(QString::number(figure)));
+    QVERIFY2(figure >= 93.0, qPrintable(QString::number(figure)));
     QVERIFY2(belowShare.isEmpty(), qPrintable(belowShare.join(u' ')));
 }
 

@@ -9,7 +9,7 @@
 
 #include "CorpusFolder.h"
 #include "LibreOffice.h"
-#include "RtfPlainText.h"
+#include "Klartext.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
@@ -164,7 +164,7 @@ void TestRtfLibreOffice::readsOurTables()
     for (QTextFrame *f : back.rootFrame()->childFrames())
         if ((table = qobject_cast<QTextTable *>(f)))
             break;
-    QVERIFY2(table, qPrintable(rtfPlainText(back)));
+    QVERIFY2(table, qPrintable(klartext(back)));
     QCOMPARE(table->rows(), 3);
     QCOMPARE(table->columns(), 2);
     for (int r = 0; r < 3; ++r)
@@ -177,7 +177,7 @@ void TestRtfLibreOffice::readsOurTables()
             first.movePosition(QTextCursor::NextCharacter);
             QCOMPARE(first.charFormat().fontWeight() >= QFont::Bold, r == 0);
         }
-    const QString text = rtfPlainText(back).simplified();
+    const QString text = klartext(back).simplified();
     QVERIFY2(text.startsWith(QStringLiteral("Vor der Tabelle")) && text.endsWith(QStringLiteral("Nach der Tabelle")),
              qPrintable(text));
 }
@@ -202,7 +202,7 @@ void TestRtfLibreOffice::readsCorpusDocumentsWeWrote()
         QTextDocument back;
         QVERIFY2(throughLibreOffice(m_soffice, m_work.path(), doc, back, QStringLiteral("korpus%1").arg(checked)),
                  qPrintable(name));
-        QCOMPARE(rtfPlainText(back).simplified(), rtfPlainText(doc).simplified());
+        QCOMPARE(klartext(back).simplified(), klartext(doc).simplified());
         const QList<Word> ours = wordsOf(doc), theirs = wordsOf(back);
         for (qsizetype i = 0; i < qMin(ours.size(), theirs.size()); ++i)
             QCOMPARE(show({theirs[i]}), show({ours[i]}));

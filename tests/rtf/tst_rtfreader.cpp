@@ -7,7 +7,7 @@
 
 #include "RtfKept.h"
 #include "RtfLoss.h"
-#include "RtfPlainText.h"
+#include "Klartext.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
@@ -31,7 +31,7 @@ QString textOf(const QByteArray &rtf, RtfReadResult *result = nullptr)
     const RtfReadResult r = readRtf(rtf, doc);
     if (result)
         *result = r;
-    return rtfPlainText(doc);
+    return klartext(doc);
 }
 
 // The character format at a position of the visible text (object
@@ -768,7 +768,7 @@ void TestRtfReader::tables()
     // Column widths follow \cellx (1440 twips = 96 pixels).
     QCOMPARE(table->format().columnWidthConstraints().value(1).rawValue(), 96.0);
     // The text around the table stays outside it.
-    const QString text = rtfPlainText(doc);
+    const QString text = klartext(doc);
     QVERIFY2(text.startsWith(u"vor\n") && text.contains(u"\nnach"), qPrintable(text));
     QVERIFY(!table->cellAt(0, 0).isValid() || doc.find(QStringLiteral("nach")).position() > table->lastPosition());
 
@@ -794,7 +794,7 @@ void TestRtfReader::tables()
         if (auto *t = qobject_cast<QTextTable *>(f))
             rows += t->rows();
     QCOMPARE(rows, 2500);
-    const QStringList cells = rtfPlainText(big).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList cells = klartext(big).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(cells.value(0), QStringLiteral("a0"));
     QCOMPARE(cells.value(2 * 1999), QStringLiteral("a1999"));
     QCOMPARE(cells.value(2 * 2499 + 1), QStringLiteral("b"));
@@ -855,7 +855,7 @@ void TestRtfReader::hostileTablesAreBounded()
     for (QTextTable *t : all)
         QVERIFY(t->columns() <= rtf::maxColumns && t->rows() <= rtf::maxRowsPerTable);
     // No cell's text is lost, and the text keeps the file's order.
-    const QString text = rtfPlainText(doc);
+    const QString text = klartext(doc);
     qsizetype from = 0;
     for (int i = 0; i < cells; ++i) {
         const qsizetype at = text.indexOf(QStringLiteral("z%1").arg(i), from);
@@ -902,7 +902,7 @@ void TestRtfReader::tableShapeFollowsItsRows()
     QCOMPARE(t->cellAt(37, 1).firstCursorPosition().blockFormat().alignment(), Qt::AlignRight);
     QCOMPARE(cellText(t, 37, 5), QStringLiteral("L6"));
     QCOMPARE(t->cellAt(37, 5).firstCursorPosition().blockFormat().alignment(), Qt::AlignHCenter);
-    QVERIFY(rtfPlainText(doc).endsWith(QStringLiteral("danach")));
+    QVERIFY(klartext(doc).endsWith(QStringLiteral("danach")));
 }
 
 namespace {
@@ -1039,7 +1039,7 @@ void TestRtfReader::tableShapes()
     QCOMPARE(r.status, RtfReadResult::Status::Ok);
     QCOMPARE(r.losses, rtf::Losses());
     QCOMPARE(shapeOf(doc.rootFrame()), shape);
-    QString plain = rtfPlainText(doc);
+    QString plain = klartext(doc);
     if (!plain.endsWith(u'\n'))
         plain += u'\n';
     QCOMPARE(plain.remove(QRegularExpression(QStringLiteral("^\n+"))).replace(QRegularExpression(QStringLiteral("\n+")), QStringLiteral("\n")), text);
@@ -1150,7 +1150,7 @@ void TestRtfReader::reshapedTableFollowsItsColumns()
     QVERIFY2(out.contains("\\trowd\\trgaph0"), out.constData()); // the spacing stays the row's
     QTextDocument again;
     QCOMPARE(readRtf(out, again).status, RtfReadResult::Status::Ok);
-    QCOMPARE(rtfPlainText(again).simplified(), QStringLiteral("a b c d"));
+    QCOMPARE(klartext(again).simplified(), QStringLiteral("a b c d"));
 }
 
 void TestRtfReader::nestedTableKeepsCellTextInOrder()
@@ -1207,10 +1207,10 @@ void TestRtfReader::tablesNestedTooDeepKeepTheirText()
     // Every cell's text is kept, in the file's order: the deeper tables'
     // cells apart by tabs, their rows as paragraphs of the deepest cell kept.
     auto words = [](const QTextDocument &d) {
-        return rtfPlainText(d).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        return klartext(d).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     };
     QCOMPARE(words(doc), order);
-    QVERIFY2(rtfPlainText(doc).contains(QStringLiteral("z9\ty9")), qPrintable(rtfPlainText(doc)));
+    QVERIFY2(klartext(doc).contains(QStringLiteral("z9\ty9")), qPrintable(klartext(doc)));
     // Each table kept has its one row of two cells: the deeper tables'
     // cells and rows are not taken for the deepest one's.
     QTextFrame *outer = doc.rootFrame();
@@ -1239,7 +1239,7 @@ void TestRtfReader::fields()
     const QByteArray rtf = R"({\rtf1 a{\field{\*\fldinst HYPERLINK "https://example.org/x"}{\fldrslt Link}}b{\field{\*\fldinst {HYPERLINK \\l "marke"}}{\fldrslt Sprung}}c{\field{\*\fldinst PAGE \\* MERGEFORMAT}{\fldrslt 7}}d{\field{\*\fldinst TOC}{\fldrslt }}e})";
     QTextDocument doc;
     QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
-    QCOMPARE(rtfPlainText(doc), QStringLiteral("aLinkbSprungc7de"));
+    QCOMPARE(klartext(doc), QStringLiteral("aLinkbSprungc7de"));
     const QTextCharFormat link = formatAt(doc, positionOf(doc, QStringLiteral("Link")));
     QVERIFY(link.isAnchor());
     QCOMPARE(link.anchorHref(), QStringLiteral("https://example.org/x"));
@@ -1270,7 +1270,7 @@ void TestRtfReader::fieldInsideAnInstruction()
     const QByteArray rtf = "{\\rtf1 vor " + button + " nach\\par}";
     QTextDocument doc;
     QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
-    QCOMPARE(rtfPlainText(doc), QStringLiteral("vor (1) nach\n"));
+    QCOMPARE(klartext(doc), QStringLiteral("vor (1) nach\n"));
     const QByteArray out = writeRtf(doc);
     QVERIFY2(out.contains(button.mid(button.indexOf("{\\*\\fldinst")).chopped(1)), out.constData());
     // Only the outer field is in the text: written and read again, it is
@@ -1409,7 +1409,7 @@ void TestRtfReader::keptMaterialSurvivesEditsAndWriting()
 \pard Vor{\v versteckt}Nach{\footnote \pard Fussnote\par} und {\pict\emfblip 0a0b0c}.\par})";
     QTextDocument doc;
     QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
-    QCOMPARE(rtfPlainText(doc), QStringLiteral("VorNach und .\n"));
+    QCOMPARE(klartext(doc), QStringLiteral("VorNach und .\n"));
 
     // The user edits other parts of the text.
     QTextCursor c(&doc);
@@ -1429,7 +1429,7 @@ void TestRtfReader::keptMaterialSurvivesEditsAndWriting()
 
     QTextDocument again;
     QCOMPARE(readRtf(out, again).status, RtfReadResult::Status::Ok);
-    QCOMPARE(rtfPlainText(again), QStringLiteral("Neu: VorNach und .\nEnde"));
+    QCOMPARE(klartext(again), QStringLiteral("Neu: VorNach und .\nEnde"));
     QCOMPARE(writeRtf(again), out);
 }
 
@@ -1515,11 +1515,11 @@ void TestRtfReader::brokenInput()
     const RtfReadResult r = readRtf(rtf, doc);
     QCOMPARE(r.status, damaged ? RtfReadResult::Status::Damaged : RtfReadResult::Status::Ok);
     if (!text.isEmpty())
-        QCOMPARE(rtfPlainText(doc), text);
+        QCOMPARE(klartext(doc), text);
     // Whatever was read can be written and read again.
     QTextDocument again;
     QCOMPARE(readRtf(writeRtf(doc), again).status, RtfReadResult::Status::Ok);
-    QCOMPARE(rtfPlainText(again).simplified(), rtfPlainText(doc).simplified());
+    QCOMPARE(klartext(again).simplified(), klartext(doc).simplified());
 }
 
 void TestRtfReader::notRtf_data()
@@ -1545,7 +1545,7 @@ void TestRtfReader::notRtf()
     doc.setPlainText(QStringLiteral("alt"));
     const RtfReadResult r = readRtf(bytes, doc);
     QCOMPARE(r.status == RtfReadResult::Status::NotRtf, !rtf);
-    QCOMPARE(rtfPlainText(doc), rtf ? QStringLiteral("x") : QString());
+    QCOMPARE(klartext(doc), rtf ? QStringLiteral("x") : QString());
 }
 
 void TestRtfReader::progressIsReported()

@@ -8,7 +8,7 @@
 #include "CorpusFolder.h"
 #include "DocumentDescription.h"
 #include "RtfKept.h"
-#include "RtfPlainText.h"
+#include "Klartext.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
@@ -264,7 +264,7 @@ void TestRtfWriter::losses()
     QCOMPARE(rtfLosses(framed), rtf::Losses(rtf::Loss::TextFrames));
     QTextDocument again2;
     readRtf(writeRtf(framed), again2);
-    QVERIFY(rtfPlainText(again2).contains(QStringLiteral("im Rahmen")));
+    QVERIFY(klartext(again2).contains(QStringLiteral("im Rahmen")));
 }
 
 // Numbers at the ends of the range: font numbers in a file's font table (the
@@ -285,7 +285,7 @@ void TestRtfWriter::extremeFontNumbers()
     QVERIFY(geschrieben.contains("DejaVu Sans"));
     QTextDocument again;
     readRtf(geschrieben, again);
-    QCOMPARE(rtfPlainText(again), QStringLiteral("fest normal\n neu"));
+    QCOMPARE(klartext(again), QStringLiteral("fest normal\n neu"));
 
     // Column widths and margins far beyond any page, as a damaged file may
     // give them: written within range, the table's text kept.
@@ -305,8 +305,8 @@ void TestRtfWriter::extremeFontNumbers()
     QVERIFY(tabelle.contains("\\cellx"));
     QTextDocument wieder;
     readRtf(tabelle, wieder);
-    QVERIFY(rtfPlainText(wieder).contains(QStringLiteral("Zelle")));
-    QVERIFY(rtfPlainText(wieder).contains(QStringLiteral("weit")));
+    QVERIFY(klartext(wieder).contains(QStringLiteral("Zelle")));
+    QVERIFY(klartext(wieder).contains(QStringLiteral("weit")));
 }
 
 // Each feature the writer puts into the file, in the words other readers
@@ -563,7 +563,7 @@ void TestRtfWriter::writesWhatOtherReadersKeep()
     // Whatever it holds, the file reads again with the same text.
     QTextDocument again;
     QCOMPARE(readRtf(out, again).status, RtfReadResult::Status::Ok);
-    QCOMPARE(rtfPlainText(again).remove(u'\n').remove(u'\t'), rtfPlainText(doc).remove(u'\n').remove(u'\t'));
+    QCOMPARE(klartext(again).remove(u'\n').remove(u'\t'), klartext(doc).remove(u'\n').remove(u'\t'));
 }
 
 QTEST_MAIN(TestRtfWriter)

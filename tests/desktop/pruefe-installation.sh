@@ -15,7 +15,7 @@ rm -f "$prefix.log"
 pruefe_baum "$prefix"
 
 # Nothing lands outside the usual places under the prefix.
-fremd=$(cd "$prefix" && find . -type f | grep -Ev '^\./(bin|share/(applications|metainfo|icons/hicolor|man/man1))/' || true)
+fremd=$(cd "$prefix" && find . -type f | grep -Ev '^\./(bin|share/(applications|metainfo|icons/hicolor|man/man1|doc/tarvek-pagolin1))/' || true)
 [ -z "$fremd" ] || fail "unexpected installed files: $fremd"
 
 # The installed converter works from its new place, on a real German document.

@@ -209,3 +209,10 @@ e2e_wait_gone() {
     done
     return 1
 }
+
+# Makes the page tab of this name the current one through AT-SPI, as a
+# screen reader user does, and waits until it is.
+e2e_tab() {
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/waehle-karte.py" pagolin "$1" 2>"$E2E_TMP/karte.err" \
+        || e2e_fail "cannot choose the tab $1: $(cat "$E2E_TMP/karte.err")"
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a throwaway prefix, checks every file a desktop
 # expects with its validator, and runs the installed converter on a real
-# document. Usage: pruefe-installation.sh BUILD_DIR [CORPUS_DIR]
+# document (exit 77, skipped, where the corpus is absent; under CI that
+# fails). Usage: pruefe-installation.sh BUILD_DIR [CORPUS_DIR]
 set -euo pipefail
 build=$1
 corpus=${2:-}
@@ -28,6 +29,8 @@ if [ -f "$quelle" ]; then
 elif [ "${CI:-}" = true ]; then
     fail "corpus document $quelle is absent (under CI the corpus must be there)"
 else
+    echo "PASS: install into $prefix"
     echo "SKIP: corpus document $quelle is absent; converter run skipped"
+    exit 77
 fi
 echo "PASS: install into $prefix"

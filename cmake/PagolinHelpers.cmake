@@ -42,7 +42,9 @@ function(pagolin_add_qtest name)
     add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E env
         QT_QPA_PLATFORM=offscreen
         ${PAGOLIN_SOURCE_ROOT}/scripts/with-private-xdg.sh $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+    # 77: a case could not run for want of a tool, locale, font or privilege
+    # (see tests/gemeinsam/Voraussetzung.h); CTest then counts it as skipped.
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}" SKIP_RETURN_CODE 77)
 endfunction()
 
 # Fuzz runs: each libFuzzer target runs this many seconds under CTest

@@ -13,6 +13,9 @@ trap 'rm -rf "$work"' EXIT
 seeds=()
 if [ -d "$corpus/rtf" ]; then
     seeds=("$corpus/rtf")
+elif [ "${CI:-}" = true ]; then
+    echo "FAIL: kein RTF-Korpus unter $corpus (unter CI ein Fehler)." >&2
+    exit 1
 else
     echo "Kein RTF-Korpus unter $corpus gefunden: der Fuzzer startet ohne Startdateien."
 fi

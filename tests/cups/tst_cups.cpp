@@ -9,6 +9,7 @@
 #include "Fehler.h"
 #include "../druck/PdfWerkzeug.h"
 #include "Testhilfen.h"
+#include "Voraussetzung.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -108,10 +109,9 @@ private:
 
 void TestCups::initTestCase()
 {
-    if (!pdf::werkzeugeDa())
-        QSKIP("pdftotext/pdfinfo are missing (Debian package poppler-utils).");
-    if (QStandardPaths::findExecutable(QStringLiteral("ipptool")).isEmpty())
-        QSKIP("ipptool is missing (Debian package cups-ipp-utils).");
+    PAGOLIN_BRAUCHT(pdf::werkzeugeDa(), "pdftotext/pdfinfo are missing (Debian package poppler-utils)");
+    PAGOLIN_BRAUCHT(!QStandardPaths::findExecutable(QStringLiteral("ipptool")).isEmpty(),
+                    "ipptool is missing (Debian package cups-ipp-utils)");
     QVERIFY(m_tmp.isValid());
     m_ordner = m_tmp.filePath(QStringLiteral("cups"));
     m_warteschlange = QStringLiteral("PagolinTest_%1").arg(getpid());
@@ -121,8 +121,7 @@ void TestCups::initTestCase()
                                                                 QString::number(getpid())});
     QVERIFY(p.waitForFinished(30000));
     const QString meldung = QString::fromUtf8(p.readAllStandardError()).trimmed();
-    if (p.exitCode() == 77)
-        QSKIP(qPrintable(QStringLiteral("The private cupsd cannot run here: ") + meldung));
+    PAGOLIN_BRAUCHT(p.exitCode() != 77, QStringLiteral("the private cupsd cannot run here: ") + meldung);
     QVERIFY2(p.exitCode() == 0, qPrintable(meldung));
     m_laeuft = true;
     const QString socket = QString::fromUtf8(p.readAllStandardOutput()).trimmed();

@@ -12,6 +12,7 @@
 #include "Fehler.h"
 #include "TextCodec.h"
 #include "Vermerk.h"
+#include "Voraussetzung.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,20 +96,17 @@ private:
 
 #define BRAUCHT_ROOT()                                                                              \
     do {                                                                                            \
-        if (::geteuid() != 0)                                                                       \
-            QSKIP("Braucht root (mount); als normaler Nutzer übersprungen");         \
+        PAGOLIN_BRAUCHT(::geteuid() == 0, "Braucht root (mount); als normaler Nutzer übersprungen"); \
     } while (false)
 
 #define BRAUCHT_NOBODY()                                                                            \
     do {                                                                                            \
-        if (!m_nobodyMoeglich)                                                                      \
-            QSKIP("Braucht root und setpriv zum Nutzer nobody/nogroup; übersprungen");              \
+        PAGOLIN_BRAUCHT(m_nobodyMoeglich, "Braucht root und setpriv zum Nutzer nobody/nogroup");   \
     } while (false)
 
 #define BRAUCHT_TMPFS(tmpfs)                                                                        \
     do {                                                                                            \
-        if (!(tmpfs).ok())                                                                          \
-            QSKIP("tmpfs lässt sich hier nicht einhängen (fehlt CAP_SYS_ADMIN?); übersprungen");    \
+        PAGOLIN_BRAUCHT((tmpfs).ok(), "tmpfs lässt sich hier nicht einhängen (fehlt CAP_SYS_ADMIN?)"); \
     } while (false)
 
 } // namespace
@@ -750,8 +748,7 @@ void TestDateien::aclUndAttributeBleiben()
     QFETCH(bool, acl);
     QFETCH(bool, attribut);
     QFETCH(bool, ordnerAcl);
-    if (QStandardPaths::findExecutable(QStringLiteral("setfacl")).isEmpty())
-        QSKIP("setfacl fehlt (Paket acl)");
+    PAGOLIN_BRAUCHT(!QStandardPaths::findExecutable(QStringLiteral("setfacl")).isEmpty(), "setfacl fehlt (Paket acl)");
 
     const QString ordner = m_ordner + QStringLiteral("/ordner");
     QVERIFY(QDir().mkdir(ordner));

@@ -14,7 +14,8 @@ png_groesse() {
 }
 
 # Everything under ROOT (an install prefix such as /usr) that the desktop
-# needs: programs, desktop entry, metadata, icons in every size, man pages;
+# needs: programs, desktop entry, metadata, icons in every size, man pages,
+# licence;
 # each checked by its validator.
 pruefe_baum() {
     local root=$1 f n png
@@ -31,6 +32,11 @@ pruefe_baum() {
         [ -s "$png" ] || fail "icon ${n}x${n} is missing"
         [ "$(png_groesse "$png")" = "${n}x${n}" ] || fail "icon ${n}x${n} is $(png_groesse "$png")"
     done
+    local doc="$root/share/doc/tarvek-pagolin1"
+    cmp -s "$doc/LICENSE" "$(dirname "${BASH_SOURCE[0]}")/../../LICENSE" || fail "the licence text is missing from $doc"
+    grep -qx 'License: GPL-3+' "$doc/copyright" || fail "the copyright file does not name the licence"
+    grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" \
+        || fail "the copyright file is not machine-readable"
     grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/$ICON_NAME.svg" || fail "scalable icon is no SVG"
 
     local desktop="$root/share/applications/pagolin.desktop"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a throwaway prefix, checks every file a desktop
 # expects with its validator, and runs the installed converter on a real
-# document. Usage: pruefe-installation.sh BUILD_DIR [CORPUS_DIR]
+# document (exit 77, skipped, where the corpus is absent; under CI that
+# fails). Usage: pruefe-installation.sh BUILD_DIR [CORPUS_DIR]
 set -euo pipefail
 build=$1
 corpus=${2:-}
@@ -15,7 +16,7 @@ rm -f "$prefix.log"
 pruefe_baum "$prefix"
 
 # Nothing lands outside the usual places under the prefix.
-fremd=$(cd "$prefix" && find . -type f | grep -Ev '^\./(bin|share/(applications|metainfo|icons/hicolor|man/man1))/' || true)
+fremd=$(cd "$prefix" && find . -type f | grep -Ev '^\./(bin|share/(applications|metainfo|icons/hicolor|man/man1|doc/tarvek-pagolin1))/' || true)
 [ -z "$fremd" ] || fail "unexpected installed files: $fremd"
 
 # The installed converter works from its new place, on a real German document.
@@ -28,6 +29,8 @@ if [ -f "$quelle" ]; then
 elif [ "${CI:-}" = true ]; then
     fail "corpus document $quelle is absent (under CI the corpus must be there)"
 else
+    echo "PASS: install into $prefix"
     echo "SKIP: corpus document $quelle is absent; converter run skipped"
+    exit 77
 fi
 echo "PASS: install into $prefix"

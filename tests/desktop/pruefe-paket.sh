@@ -1,18 +1,16 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack and checks it: contents and control
+# Checks the Debian package that baue-paket.sh built: contents and control
 # fields with dpkg-deb, dependencies resolvable by apt, and a real install
 # and removal with dpkg in a throwaway root (no change to this system).
-# Usage: pruefe-paket.sh BUILD_DIR
+# Usage: pruefe-paket.sh PACKAGE_DIR
 set -euo pipefail
-build=$1
+out=$1
 . "$(dirname "$0")/pruefe-gemeinsam.sh"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1 \
-    || { cat "$tmp/cpack.log"; fail "cpack -G DEB failed"; }
-debs=("$tmp"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, got: ${debs[*]}"
+debs=("$out"/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in $out, got: ${debs[*]}"
 deb=${debs[0]}
 arch=$(dpkg --print-architecture)
 [ "$(basename "$deb")" = "tarvek-pagolin1_1.1_$arch.deb" ] || fail "package file name $(basename "$deb")"
@@ -23,6 +21,7 @@ feld() { dpkg-deb -f "$deb" "$1"; }
 [ "$(feld Version)" = 1.1 ] || fail "Version: $(feld Version)"
 [ "$(feld Architecture)" = "$arch" ] || fail "Architecture: $(feld Architecture)"
 [ "$(feld Section)" = editors ] || fail "Section: $(feld Section)"
+[[ "$(feld Maintainer)" == "Tarvek Pagolin 1 developers <"*"@"*">" ]] || fail "Maintainer: $(feld Maintainer)"
 depends=$(feld Depends)
 for paket in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6svg6 libc6 libstdc++6; do
     tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }' | grep -qxF "$paket" || fail "Depends lacks $paket: $depends"

@@ -4,6 +4,7 @@
 #include "Drucken.h"
 #include "Fehler.h"
 #include "PdfWerkzeug.h"
+#include "Voraussetzung.h"
 
 #include <QApplication>
 #include <QPrinter>
@@ -70,8 +71,7 @@ private:
 void TestDrucken::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    if (!pdf::werkzeugeDa())
-        QSKIP("pdftotext/pdfinfo are missing (Debian package poppler-utils).");
+    PAGOLIN_BRAUCHT(pdf::werkzeugeDa(), "pdftotext/pdfinfo are missing (Debian package poppler-utils)");
 }
 
 void TestDrucken::seitenUndText_data()

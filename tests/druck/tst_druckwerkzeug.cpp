@@ -9,6 +9,7 @@
 #include "Fehler.h"
 #include "PdfWerkzeug.h"
 #include "Testhilfen.h"
+#include "Voraussetzung.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -110,8 +111,7 @@ private:
 void TestDruckwerkzeug::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    if (!pdf::werkzeugeDa())
-        QSKIP("pdftotext/pdfinfo are missing (Debian package poppler-utils).");
+    PAGOLIN_BRAUCHT(pdf::werkzeugeDa(), "pdftotext/pdfinfo are missing (Debian package poppler-utils)");
 }
 
 // With no system printer the only choice is a PDF file, preset; paper and

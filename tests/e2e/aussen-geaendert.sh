@@ -37,8 +37,8 @@ nach_vorn() { xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null; }
 
 e2e_run_program "$work/a.txt"
 xdotool key ctrl+f   # "Öffnen"
-e2e_wait_window "Öffnen" >/dev/null || e2e_fail "no open dialog"
-sleep 0.4
+dialog=$(e2e_wait_window "Öffnen") || e2e_fail "no open dialog"
+e2e_wait_focus "$dialog" || e2e_fail "the open dialog did not get the focus"
 xdotool type --delay 20 "$work/b.txt"
 xdotool key Return
 e2e_wait_until zeigt "b alt" || e2e_fail "b.txt not opened"
@@ -95,9 +95,9 @@ in_den_hintergrund
 nach_vorn
 sleep 1.5
 frage_offen && e2e_fail "the deletion was reported twice"
-# The first tab, then Ctrl+S: the file is made anew, nothing asked.
-xdotool mousemove --window "$E2E_WINDOW" 40 77 click 1
-sleep 0.3
+# The tab of a.txt, chosen by its name, then Ctrl+S: the file is made anew,
+# nothing asked.
+e2e_tab a.txt
 xdotool key ctrl+s
 e2e_wait_until test -f "$work/a.txt" || e2e_fail "saving did not make the deleted file anew"
 sleep 0.5

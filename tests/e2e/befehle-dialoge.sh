@@ -2,40 +2,30 @@
 # Commands through the real program and Qt's own dialogs, with keys sent
 # through the X server: Save As under each filter, with and without an
 # extension; Open, then typing goes into the opened page; word wrap switched
-# on through the menu by the keyboard; F10 activates the menu bar and a
+# on through the menu; F10 activates the menu bar and a
 # following Return types nothing.
 . "$(dirname "$0")/e2e-lib.sh"
 e2e_start
 work="$E2E_TMP/work"
 mkdir -p "$work"
 
-# Save As: the filter chosen with the keyboard (Tab from the name field to
-# the filter box, Up or Down, back with Shift+Tab), then the name typed in
-# full, Return confirms.
+# Save As, chosen in the menu by its name: the filter chosen with the
+# keyboard (Tab from the name field to the filter box, Up or Down, back with
+# Shift+Tab), then the name typed in full, Return confirms.
 speichern_als() {
-    local name=$1 filter=$2 versuch
-    # On a busy machine the main window may not have the focus back yet
-    # after the last dialog, or the menu may open after the keys meant for
-    # it: wait for the focus, and try the menu again if no dialog came.
-    for versuch in 1 2 3; do
-        e2e_wait_until bash -c "[ \"\$(xdotool getactivewindow)\" = $E2E_WINDOW ]"
-        xdotool key alt+d
-        sleep 0.5
-        xdotool key Down Down Down Down Return
-        e2e_wait_window "Speichern unter" >/dev/null && break
-        xdotool key Escape
-        [ "$versuch" = 3 ] && e2e_fail "no save dialog for $name"
-    done
-    sleep 0.4
+    local name=$1 filter=$2 dialog
+    e2e_menu Datei "Speichern als"
+    dialog=$(e2e_wait_window "Speichern unter") || e2e_fail "no save dialog for $name"
+    e2e_wait_focus "$dialog" || e2e_fail "the save dialog for $name did not get the focus"
     xdotool key Tab
     if [ "$filter" = 2 ]; then xdotool key Down; else xdotool key Up; fi
     xdotool key shift+Tab
-    sleep 0.2
     xdotool type --delay 20 "$work/$name"
-    sleep 0.2
+    e2e_wait_accessible $'^text\t[^\t]*\t'"$work/$name"'$' || e2e_fail "the name $name was not typed into the dialog"
     e2e_screenshot "befehle-speichern-$name-$filter"
     xdotool key Return
-    sleep 0.6
+    e2e_wait_gone "Speichern unter" || e2e_fail "the save dialog for $name did not close"
+    e2e_wait_focus "$E2E_WINDOW" || e2e_fail "the main window did not get the focus back after saving $name"
 }
 
 e2e_run_program
@@ -61,26 +51,28 @@ ls "$work" | sort | tr '\n' ' ' | grep -qx 'brief.txt mit.rtf mit.txt notiz.rtf 
 # Open with Ctrl+F, the name typed, Return: the keys go into the new page.
 printf 'Welt\n' > "$work/offen.txt"
 xdotool key ctrl+f
-e2e_wait_window "Öffnen" >/dev/null || e2e_fail "no open dialog"
-sleep 0.4
+dialog=$(e2e_wait_window "Öffnen") || e2e_fail "no open dialog"
+e2e_wait_focus "$dialog" || e2e_fail "the open dialog did not get the focus"
 xdotool type --delay 20 "$work/offen.txt"
 xdotool key Return
-sleep 0.8
+e2e_wait_gone "Öffnen" || e2e_fail "the open dialog did not close"
+e2e_wait_accessible $'^karte\toffen.txt' || e2e_fail "no page for offen.txt: $(e2e_read_accessible)"
+e2e_wait_focus "$E2E_WINDOW" || e2e_fail "the main window did not get the focus back after Open"
 xdotool type --delay 30 "neu "
 xdotool key ctrl+s
 e2e_wait_until grep -q '^neu Welt' "$work/offen.txt" || e2e_fail "typed after Open: $(cat "$work/offen.txt")"
 e2e_screenshot befehle-nach-oeffnen
 
-# Word wrap by the keyboard through the menu: Alt+B, Up, Return.
+# Word wrap chosen in the menu "Bearbeiten" by its name.
 xdotool key ctrl+End
 for i in $(seq 12); do xdotool type --delay 5 "lang und breit "; done
-xdotool key alt+b
-sleep 0.3
-xdotool key Up Return
-sleep 0.5
+e2e_menu Bearbeiten Zeilenumbruch
+# The status line counts the lines again when a key is released; End leaves
+# the caret where it is.
+xdotool key End
+e2e_wait_accessible $'^label\tZeilen gesamt: ([3-9]|[1-9][0-9]+)\t' \
+    || e2e_fail "the page does not wrap: $(e2e_read_accessible | grep 'Zeilen gesamt')"
 e2e_screenshot befehle-zeilenumbruch
-zeilen=$(e2e_read_accessible | grep -o 'Zeilen gesamt: [0-9]*' | head -1 | grep -o '[0-9]*$')
-[ "${zeilen:-0}" -ge 3 ] || e2e_fail "the page does not wrap: ${zeilen:-no} lines"
 
 # F10, then Return: the menu opens and no line break is typed.
 xdotool key ctrl+s

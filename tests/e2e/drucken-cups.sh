@@ -5,7 +5,8 @@
 # then Ctrl+D opens the print dialog. Its page range and selection are not
 # offered: read back through accessibility, they are disabled, and trying
 # "pages 2 to 2" there changes nothing. Every page of the text comes out, in
-# landscape. Exit 77 (skipped) where no private cupsd can run.
+# landscape. Exit 77 (skipped) where no private cupsd can run; on a CI
+# machine (CI=true), where the test packages are installed, that fails.
 . "$(dirname "$0")/e2e-lib.sh"
 hier=$(dirname "$0")
 cupsd_skript=$hier/../cups/private-cupsd.sh
@@ -13,7 +14,10 @@ spool="$E2E_TMP/cups"
 queue="PagolinE2E$$"
 sock=$("$cupsd_skript" start "$spool" "$queue" $$)
 status=$?
-[ $status = 77 ] && exit 77
+if [ $status = 77 ]; then
+    [ "${CI:-}" = true ] && e2e_fail "no private cupsd can run here (under CI a failure)"
+    exit 77
+fi
 [ $status = 0 ] || e2e_fail "private cupsd did not start"
 trap '"$cupsd_skript" stop "$spool" "$queue"; e2e_cleanup' EXIT
 export CUPS_SERVER=$sock
@@ -25,12 +29,10 @@ mkdir -p "$work"
 for i in $(seq 300); do echo "Zeile $i von 300"; done > "$work/lang.txt"
 e2e_run_program "$work/lang.txt"
 
-# Printer setup through the menu by the keyboard: Alt+D, E ("Druckereinrichtung").
-xdotool key alt+d
-sleep 0.3
-xdotool key e
+# Printer setup through the menu "Datei", its item chosen by name.
+e2e_menu Datei Druckereinrichtung...
 einrichtung=$(e2e_wait_window "Druckereinrichtung") || e2e_fail "no printer setup dialog"
-sleep 0.5
+e2e_wait_focus "$einrichtung" || e2e_fail "the printer setup dialog did not get the focus"
 e2e_screenshot drucken-einrichtung
 e2e_read_accessible > "$E2E_TMP/einrichtung.txt"
 grep -q "$queue" "$E2E_TMP/einrichtung.txt" || grep -q "$queue" <(xdotool getwindowname "$einrichtung") \

@@ -90,16 +90,23 @@ e2e_run_program() {
 
 # Waits up to 10 s for a visible window with exactly this name; prints its id.
 e2e_wait_window() {
-    local name=$1 i id muster
-    muster="^$(sed 's/[][\.*^$()+?{}|]/\\&/g' <<<"$name")\$"
+    local i
     for i in $(seq 100); do
-        for id in $(xdotool search --onlyvisible --name "$muster" 2>/dev/null); do
-            if [ "$(xdotool getwindowname "$id")" = "$name" ]; then
-                echo "$id"
-                return 0
-            fi
-        done
+        e2e_find_window "$1" && return 0
         sleep 0.1
+    done
+    return 1
+}
+
+# The id of a visible window with exactly this name, if there is one now.
+e2e_find_window() {
+    local name=$1 id muster
+    muster="^$(sed 's/[][\.*^$()+?{}|]/\\&/g' <<<"$name")\$"
+    for id in $(xdotool search --onlyvisible --name "$muster" 2>/dev/null); do
+        if [ "$(xdotool getwindowname "$id")" = "$name" ]; then
+            echo "$id"
+            return 0
+        fi
     done
     return 1
 }
@@ -154,4 +161,58 @@ e2e_wait_until() {
         sleep 0.1
     done
     return 1
+}
+
+# Chooses a menu item by its name through AT-SPI, as a screen reader user
+# does: e2e_menu MENU ITEM (e.g. e2e_menu Bearbeiten Ersetzen). Returns at
+# once, also when the item opens a modal dialog. The menu bar may not be on
+# the accessibility bus right after the start: tried for up to 10 s.
+e2e_menu() {
+    local i
+    for i in $(seq 20); do
+        /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/waehle-menue.py" pagolin "$1" "$2" 2>"$E2E_TMP/menue.err" && return 0
+        sleep 0.5
+    done
+    e2e_fail "menu item $1/$2 not found: $(cat "$E2E_TMP/menue.err")"
+}
+
+# Presses a push button by its name through AT-SPI (in any window of the
+# program, such as an open dialog).
+e2e_button() {
+    e2e_wait_until /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/drueck-knopf.py" pagolin "$1" \
+        || e2e_fail "no button '$1'"
+}
+
+# Waits up to 10 s until the accessible tree (see e2e_read_accessible)
+# holds a line that matches the extended regular expression.
+e2e_wait_accessible() {
+    local i baum
+    for i in $(seq 50); do
+        baum=$(e2e_read_accessible)
+        grep -Eq "$1" <<<"$baum" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# Waits up to 10 s until the window with this id has the keyboard focus.
+e2e_wait_focus() {
+    e2e_wait_until bash -c "[ \"\$(xdotool getactivewindow)\" = $1 ]"
+}
+
+# Waits up to 10 s until no visible window has exactly this name.
+e2e_wait_gone() {
+    local i
+    for i in $(seq 100); do
+        e2e_find_window "$1" >/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Makes the page tab of this name the current one through AT-SPI, as a
+# screen reader user does, and waits until it is.
+e2e_tab() {
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/waehle-karte.py" pagolin "$1" 2>"$E2E_TMP/karte.err" \
+        || e2e_fail "cannot choose the tab $1: $(cat "$E2E_TMP/karte.err")"
 }

@@ -14,10 +14,8 @@ versteckt() {
 
 e2e_run_program
 haupt=$E2E_WINDOW
-# Through the menu by the keyboard: Alt+H, Return on "Info...".
-xdotool key alt+h
-sleep 0.3
-xdotool key Return
+# Through the menu "Hilfe", its item "Info..." chosen by name.
+e2e_menu Hilfe Info...
 box=$(e2e_wait_window "Info") || e2e_fail "no about box"
 # The window manager names its allowed actions once it manages the box.
 e2e_wait_until bash -c "xprop -id $box _NET_WM_ALLOWED_ACTIONS | grep -q '='" || e2e_fail "the window manager does not manage the about box"

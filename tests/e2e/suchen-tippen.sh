@@ -7,23 +7,21 @@ e2e_start
 work="$E2E_TMP/work"
 mkdir -p "$work"
 
-# Opens the find dialog from the "Bearbeiten" menu, searches for "zwei" with
-# Return (the dialog's default button "Weitersuchen"), types "X", saves.
+# Opens the find dialog by the item "Suchen" of the "Bearbeiten" menu,
+# searches for "zwei" with Return (the dialog's default button
+# "Weitersuchen"), types "X", saves.
 suche_und_tippe() {
     local art=$1
-    xdotool key alt+b
-    sleep 0.3
-    xdotool key Down Down Down Down Down Down Down Return
+    e2e_menu Bearbeiten Suchen
     local dialog
     dialog=$(e2e_wait_window "Ersetzen") || e2e_fail "$art: find dialog did not open from the menu"
     xdotool windowactivate --sync "$dialog" 2>/dev/null
     xdotool type --delay 30 "zwei"
+    e2e_wait_accessible $'^text\t[^\t]*\tzwei$' || e2e_fail "$art: the search text was not typed"
     xdotool key Return
-    sleep 0.5
+    e2e_wait_focus "$E2E_WINDOW" || e2e_fail "$art: the main window is not active after Weitersuchen"
     e2e_screenshot "suchen-tippen-$art"
-    [ "$(xdotool getactivewindow)" = "$E2E_WINDOW" ] || e2e_fail "$art: the main window is not active after Weitersuchen"
     xdotool type --delay 30 "X"
-    sleep 0.3
     xdotool key ctrl+s
 }
 

@@ -2,6 +2,7 @@
 // POSIX locale formats into those settings, and one real locale.
 
 #include "Regional.h"
+#include "Voraussetzung.h"
 
 #include <QTest>
 
@@ -196,8 +197,8 @@ void TestRegional::ausLocale()
 void TestRegional::echtesDeutschesLocale()
 {
     RegionaleEinstellungen r;
-    if (!leseRegionaleEinstellungen("de_DE.UTF-8", &r))
-        QSKIP("The locale de_DE.UTF-8 is not generated here (scripts/setup.sh generates it).");
+    PAGOLIN_BRAUCHT(leseRegionaleEinstellungen("de_DE.UTF-8", &r),
+                    "the locale de_DE.UTF-8 is not generated here (scripts/setup.sh generates it)");
     QCOMPARE(datumText(QDate(1998, 12, 14), r), QStringLiteral("14.12.1998"));
     QCOMPARE(zeitText(QTime(9, 5, 3), r), QStringLiteral("09:05:03"));
     QCOMPARE(zeitText(QTime(17, 23, 45), r), QStringLiteral("17:23:45"));
@@ -210,8 +211,8 @@ void TestRegional::echtesDeutschesLocale()
 void TestRegional::aktuellesLcTime()
 {
     const QByteArray vorher = std::setlocale(LC_TIME, nullptr);
-    if (!std::setlocale(LC_TIME, "de_DE.UTF-8"))
-        QSKIP("The locale de_DE.UTF-8 is not generated here (scripts/setup.sh generates it).");
+    PAGOLIN_BRAUCHT(std::setlocale(LC_TIME, "de_DE.UTF-8"),
+                    "the locale de_DE.UTF-8 is not generated here (scripts/setup.sh generates it)");
     const RegionaleEinstellungen de = leseRegionaleEinstellungen();
     std::setlocale(LC_TIME, "C");
     const RegionaleEinstellungen c = leseRegionaleEinstellungen();

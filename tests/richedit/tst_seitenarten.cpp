@@ -11,6 +11,7 @@
 #include "THauptfenster.h"
 #include "Testfenster.h"
 #include "Testhilfen.h"
+#include "Voraussetzung.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -411,8 +412,8 @@ void TstSeitenarten::rtfLaeufeZeigenGewaehlteSchrift()
 {
     QFETCH(QString, familie);
     QFETCH(QString, stil);
-    if (!QFontDatabase::styles(familie).contains(stil))
-        QSKIP("font style not installed");
+    PAGOLIN_BRAUCHT(QFontDatabase::styles(familie).contains(stil),
+                    "der Schriftschnitt fehlt (Debian-Paket fonts-dejavu-core)");
     RichEdit e;
     zeigeRtfSeite(e, laeufeRtf, 600, 300);
 

@@ -2,6 +2,8 @@
 // Where the shared RTF corpus is: $PAGOLIN_CORPUS, else the folder beside
 // the source tree. Empty when it is not there.
 
+#include "Voraussetzung.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QStringList>
@@ -25,18 +27,7 @@ inline QStringList corpusFiles(const QString &folder)
     return files;
 }
 
-// On a CI machine (CI=true) the corpus must be there: a test that needs it
-// fails instead of skipping, so a missing corpus never passes unnoticed.
-inline bool onCi()
-{
-    return qEnvironmentVariable("CI").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
-
-#define PAGOLIN_REQUIRE_CORPUS(folder)                                                                         \
-    do {                                                                                                       \
-        if ((folder).isEmpty()) {                                                                              \
-            if (onCi())                                                                                        \
-                QFAIL("Kein RTF-Korpus gefunden (PAGOLIN_CORPUS oder ../shared/corpus); unter CI ein Fehler."); \
-            QSKIP("Kein RTF-Korpus gefunden (PAGOLIN_CORPUS oder ../shared/corpus); Test übersprungen.");     \
-        }                                                                                                      \
-    } while (false)
+// Skips a test where the corpus is absent; on a CI machine (CI=true) the
+// corpus must be there, so there a missing corpus fails the test.
+#define PAGOLIN_REQUIRE_CORPUS(folder) \
+    PAGOLIN_BRAUCHT(!(folder).isEmpty(), "kein RTF-Korpus gefunden (PAGOLIN_CORPUS oder ../shared/corpus)")

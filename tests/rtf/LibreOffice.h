@@ -17,15 +17,8 @@ inline QString sofficeProgram()
 
 // Skips the test where LibreOffice is missing; on a CI machine (CI=true),
 // where it is installed with the test packages, fails instead.
-#define PAGOLIN_REQUIRE_LIBREOFFICE(soffice)                                                                     \
-    do {                                                                                                         \
-        if ((soffice).isEmpty()) {                                                                               \
-            if (onCi())                                                                                          \
-                QFAIL("LibreOffice (soffice, Debian-Paket libreoffice-writer-nogui) fehlt; unter CI ein Fehler."); \
-            QSKIP("LibreOffice (soffice, Debian-Paket libreoffice-writer-nogui) ist nicht installiert; Test "      \
-                  "übersprungen.");                                                                              \
-        }                                                                                                        \
-    } while (false)
+#define PAGOLIN_REQUIRE_LIBREOFFICE(soffice) \
+    PAGOLIN_BRAUCHT(!(soffice).isEmpty(), "LibreOffice (soffice, Debian-Paket libreoffice-writer-nogui) ist nicht installiert")
 
 // Makes folder a LibreOffice profile that takes itself as already set up, so
 // that a headless start takes about half a second instead of ten. Each

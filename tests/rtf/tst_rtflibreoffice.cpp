@@ -12,6 +12,7 @@
 #include "Klartext.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
+#include "Voraussetzung.h"
 
 #include <QFile>
 #include <QProcess>
@@ -208,8 +209,7 @@ void TestRtfLibreOffice::readsCorpusDocumentsWeWrote()
             QCOMPARE(show({theirs[i]}), show({ours[i]}));
         ++checked;
     }
-    if (checked == 0)
-        QSKIP("Keine der ausgewählten Korpusdateien vorhanden.");
+    PAGOLIN_BRAUCHT(checked > 0, "keine der ausgewählten Korpusdateien vorhanden");
 }
 
 QTEST_MAIN(TestRtfLibreOffice)

@@ -5,6 +5,7 @@
 #include "RichEdit.h"
 #include "Seiten.h"
 #include "Testfenster.h"
+#include "Voraussetzung.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,8 +80,8 @@ void TestWerkzeuge::schriftFuerAlleSeitenUndNeueOhneStil()
 
 void TestWerkzeuge::datumUndZeitErsetzenAuswahlUndSindRueckgaengig()
 {
-    if (!std::setlocale(LC_TIME, "de_DE.UTF-8"))
-        QSKIP("the locale de_DE.UTF-8 is not installed (scripts/setup.sh generates it)");
+    PAGOLIN_BRAUCHT(std::setlocale(LC_TIME, "de_DE.UTF-8"),
+                    "the locale de_DE.UTF-8 is not installed (scripts/setup.sh generates it)");
     Testfenster f;
     RichEdit *e = f->Editor();
     e->replaceSelection("Heute: XX");

@@ -1,6 +1,7 @@
 // Character widths, line wrapping and the display-line tree, checked against
 // Qt's own text layout and against plain models.
 
+#include "Voraussetzung.h"
 #include "ZeilenMass.h"
 
 #include <QFontDatabase>
@@ -112,8 +113,8 @@ private slots:
 void TestZeilenMass::initTestCase()
 {
     for (const QFont &f : {monoSchrift(), sansSchrift()}) {
-        if (!QFontDatabase::families().contains(f.family()))
-            QSKIP("DejaVu fonts (fonts-dejavu-core) are not installed");
+        PAGOLIN_BRAUCHT(QFontDatabase::families().contains(f.family()),
+                        "DejaVu fonts (fonts-dejavu-core) are not installed");
     }
     QVERIFY(QFontInfo(monoSchrift()).fixedPitch());
 }

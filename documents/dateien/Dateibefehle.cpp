@@ -39,6 +39,29 @@ QString zeichenBeschreibung(char32_t zeichen)
     return QStringLiteral("„%1“ (%2)").arg(QString::fromUcs4(&zeichen, 1), code);
 }
 
+// Selects the first place of the page's text that holds zeichen, so that
+// the user sees it behind the question, and tells its line and column as
+// the status line counts them (" in Zeile 3, Spalte 5"); empty when the
+// character is not found on the page (the text written is another form of
+// it, such as a formatted page's plain text).
+QString zeigeZeichen(RichEdit &editor, char32_t zeichen)
+{
+    const QString gesucht = QString::fromUcs4(&zeichen, 1);
+    const QString text = editor.text();
+    qsizetype stelle = text.indexOf(gesucht);
+    // A lone high half stands before a low one nowhere it counts as lone:
+    // look further while the match is part of a pair.
+    while (stelle >= 0 && gesucht.size() == 1 && QChar::isSurrogate(zeichen)
+           && ((QChar::isHighSurrogate(zeichen) && stelle + 1 < text.size() && text.at(stelle + 1).isLowSurrogate())
+               || (QChar::isLowSurrogate(zeichen) && stelle > 0 && text.at(stelle - 1).isHighSurrogate())))
+        stelle = text.indexOf(gesucht, stelle + 1);
+    if (stelle < 0)
+        return QString();
+    editor.select(int(stelle), int(gesucht.size()));
+    const int zeile = editor.lineFromChar(int(stelle));
+    return QStringLiteral(" in Zeile %1, Spalte %2").arg(zeile + 1).arg(int(stelle) - editor.lineIndex(zeile));
+}
+
 // The folder a local path names its file in must exist before a page is
 // saved there; when it is gone (deleted since the page was loaded, say) the
 // file cannot be created, and the save says so in the words of any other
@@ -77,6 +100,18 @@ void Dateibefehle::waehleSeite(int index)
 
 void Dateibefehle::binde(RichEdit &editor, const QString &pfad)
 {
+    // A name whose bytes are not UTF-8 reaches the program with U+FFFD in
+    // place of those bytes; it names another file than the one meant, and a
+    // save would make that other file. Such a page stays untitled.
+    if (pfad.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(lokalerPfad(pfad))) {
+        m_dialoge.meldung(MeldungsArt::Warnung,
+                          QStringLiteral("Der Name „%1“ enthält Zeichen, die nicht in UTF-8 geschrieben sind; "
+                                         "die Datei kann unter diesem Namen nicht geöffnet werden.\n"
+                                         "Die Karteikarte bleibt unbenannt.")
+                              .arg(pfad),
+                          Knopf::OK);
+        return;
+    }
     const int index = m_seiten.indexVon(&editor);
     m_seiten.binde(index, pfad);
     const bool warText = editor.isPlainText();
@@ -201,23 +236,38 @@ void Dateibefehle::lade(Dokument &d)
 TextFormat Dateibefehle::alsText(Dokument &d, const QString &ziel)
 {
     TextFormat format = d.format();
-    try {
-        d.schreibeText(ziel, format);
-    } catch (const NichtKodierbar &n) {
-        // UTF-8 holds every character but a lone surrogate: nothing to offer then.
-        if (format.kodierung == Kodierung::Utf8)
-            throw;
-        const QString frageText = QStringLiteral("Das Zeichen %1 kann in der Kodierung %2 nicht gespeichert werden.\n"
-                                                 "Soll die Datei als UTF-8 gespeichert werden?")
-                                      .arg(zeichenBeschreibung(n.zeichen), kodierungsName(format.kodierung));
-        if (!frage(MeldungsArt::Bestaetigung, frageText))
-            throw SpeichernAbgelehnt();
-        format.kodierung = Kodierung::Utf8;
-        format.bom = false;
-        format.restbyte.clear();
-        d.schreibeText(ziel, format);
+    // At most twice: a character the file's encoding cannot hold may lead to
+    // UTF-8, and a lone surrogate (which UTF-8 cannot hold either) to UTF-8
+    // with U+FFFD in its place. The page's text stays as it is.
+    for (;;) {
+        try {
+            d.schreibeText(ziel, format);
+            format.einzelneSurrogateErsetzen = false;
+            return format;
+        } catch (const NichtKodierbar &n) {
+            if (format.einzelneSurrogateErsetzen)
+                throw;
+            const QString wo = zeigeZeichen(d.editor(), n.zeichen);
+            QString frageText;
+            if (format.kodierung == Kodierung::Utf8) {
+                frageText = QStringLiteral("Das Zeichen %1%2 kann in keiner Kodierung gespeichert werden.\n"
+                                           "Soll die Datei als UTF-8 gespeichert werden, mit „\uFFFD“ (U+FFFD) an "
+                                           "seiner Stelle? Der Text auf der Karteikarte bleibt, wie er ist.")
+                                .arg(zeichenBeschreibung(n.zeichen), wo);
+            } else {
+                frageText = QStringLiteral("Das Zeichen %1%2 kann in der Kodierung %3 nicht gespeichert werden.\n"
+                                           "Soll die Datei als UTF-8 gespeichert werden?")
+                                .arg(zeichenBeschreibung(n.zeichen), wo, kodierungsName(format.kodierung));
+            }
+            if (!frage(MeldungsArt::Bestaetigung, frageText))
+                throw SpeichernAbgelehnt();
+            if (format.kodierung == Kodierung::Utf8)
+                format.einzelneSurrogateErsetzen = true;
+            format.kodierung = Kodierung::Utf8;
+            format.bom = false;
+            format.restbyte.clear();
+        }
     }
-    return format;
 }
 
 void Dateibefehle::pruefeVorDemUeberschreiben(const Dokument &d, const QString &pfad)
@@ -230,9 +280,12 @@ void Dateibefehle::pruefeVorDemUeberschreiben(const Dokument &d, const QString &
     // (a folder, say) fails to be written and says so.
     if (!jetzt || jetzt == d.identitaet() || !QFileInfo(lokalerPfad(pfad)).isFile())
         return;
-    const QString text = QStringLiteral("Die Datei „%1“ wurde seit dem Laden von einem anderen Programm geändert.\n"
-                                        "Trotzdem speichern und die dortigen Änderungen überschreiben?")
-                             .arg(d.titel());
+    const QString text = (vonUnsGeschrieben(d, jetzt)
+                              ? QStringLiteral("Die Datei „%1“ wurde seit dem Laden auf einer anderen Karteikarte "
+                                               "gespeichert.\n")
+                              : QStringLiteral("Die Datei „%1“ wurde seit dem Laden von einem anderen Programm geändert.\n"))
+                             .arg(d.titel())
+                         + QStringLiteral("Trotzdem speichern und die dortigen Änderungen überschreiben?");
     if (m_dialoge.meldung(MeldungsArt::ProgrammWarnung, text, Knopf::Ja | Knopf::Nein, Knopf::Nein) != Knopf::Ja)
         throw SpeichernAbgelehnt();
 }
@@ -266,6 +319,8 @@ void Dateibefehle::schreibe(Dokument &d, const QString &pfad)
     }
     // Only a file written binds the page to it.
     d.gespeichert(pfad, format);
+    if (const std::optional<Dateiidentitaet> &neu = d.identitaet())
+        m_geschrieben.insert(d.lokalerPfad(), *neu);
     m_seiten.titelNachDatei(m_seiten.indexVon(&editor));
     m_fenster.statusupdate();
 }
@@ -300,6 +355,12 @@ void Dateibefehle::pruefeAlleAufAenderungVonAussen()
             pruefeSeiteAufAenderung(m_seiten.indexVon(editor.data()));
 }
 
+bool Dateibefehle::vonUnsGeschrieben(const Dokument &d, const std::optional<Dateiidentitaet> &jetzt) const
+{
+    const auto it = m_geschrieben.constFind(d.lokalerPfad());
+    return jetzt && it != m_geschrieben.constEnd() && *it == *jetzt;
+}
+
 void Dateibefehle::pruefeSeiteAufAenderung(int index)
 {
     if (index < 0 || !m_seiten.hatDokument(index))
@@ -324,8 +385,10 @@ void Dateibefehle::pruefeSeiteAufAenderung(int index)
     // A page with unsaved changes keeps them; saving it asks first.
     if (d.editor().isModified())
         return;
-    const QString text =
-        QStringLiteral("Die Datei „%1“ wurde von einem anderen Programm geändert.\nNeu laden?").arg(d.titel());
+    const QString text = (vonUnsGeschrieben(d, jetzt)
+                              ? QStringLiteral("Die Datei „%1“ wurde auf einer anderen Karteikarte gespeichert.\nNeu laden?")
+                              : QStringLiteral("Die Datei „%1“ wurde von einem anderen Programm geändert.\nNeu laden?"))
+                             .arg(d.titel());
     const QPointer<RichEdit> editor = &d.editor();
     if (m_dialoge.meldung(MeldungsArt::ProgrammFrage, text, Knopf::Ja | Knopf::Nein) != Knopf::Ja)
         return;

@@ -18,6 +18,9 @@
 #include "RichEdit.h"
 #include "TextCodec.h"
 
+#include "Dateiidentitaet.h"
+
+#include <QHash>
 #include <QPointer>
 #include <QString>
 
@@ -120,6 +123,12 @@ private:
     bool m_beendet = false;
     bool m_prueftGerade = false;
     void pruefeSeiteAufAenderung(int index);
+    // Whether the file's present state is what a save of this program wrote
+    // (another page saved onto the same file): the questions then say so
+    // instead of blaming another program.
+    bool vonUnsGeschrieben(const Dokument &d, const std::optional<Dateiidentitaet> &jetzt) const;
+
+    QHash<QString, Dateiidentitaet> m_geschrieben;   // local path -> identity after our last save there
 
     std::vector<Ladeanzeige *> m_ladungen;   // the loads running, innermost last
     bool m_ladenAbgebrochen = false;         // a load was cancelled (ends the system files)

@@ -244,7 +244,7 @@ char *schreibeEnde(Zeilenende e, char *z)
 // A character that the fast path leaves to the encoder: in UTF-8 anything
 // beyond ASCII, in Windows-1252 what its table maps. Moves i past it.
 template<BlockArt art>
-char *schreibeZeichen(QStringView text, qsizetype &i, char *z, Kodierung k, qsizetype basis)
+char *schreibeZeichen(QStringView text, qsizetype &i, char *z, Kodierung k, qsizetype basis, [[maybe_unused]] bool ersetzen)
 {
     const char16_t *p = text.utf16();
     const char16_t c = p[i];
@@ -263,8 +263,16 @@ char *schreibeZeichen(QStringView text, qsizetype &i, char *z, Kodierung k, qsiz
             *u++ = uchar(0xC0 | (c >> 6));
             *u++ = uchar(0x80 | (c & 0x3F));
         } else if (istHoch(c) || istTief(c)) {
-            if (!istHoch(c) || i + 1 >= text.size() || !istTief(p[i + 1]))
-                throw NichtKodierbar(c, basis + i, k);
+            if (!istHoch(c) || i + 1 >= text.size() || !istTief(p[i + 1])) {
+                if (!ersetzen)
+                    throw NichtKodierbar(c, basis + i, k);
+                // U+FFFD in place of the lone half.
+                *u++ = 0xEF;
+                *u++ = 0xBF;
+                *u++ = 0xBD;
+                ++i;
+                return reinterpret_cast<char *>(u);
+            }
             const char32_t cp = QChar::surrogateToUcs4(c, p[i + 1]);
             *u++ = uchar(0xF0 | (cp >> 18));
             *u++ = uchar(0x80 | ((cp >> 12) & 0x3F));
@@ -348,7 +356,7 @@ void kodiereTeil(KodierZustand &s, QStringView text)
             ++i;
         } else {
             s.z = z;   // for the exception's sake: the buffer stays consistent
-            z = schreibeZeichen<art>(text, i, z, k, s.position);
+            z = schreibeZeichen<art>(text, i, z, k, s.position, s.format.einzelneSurrogateErsetzen);
         }
     }
     s.z = z;

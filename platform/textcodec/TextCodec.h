@@ -35,6 +35,10 @@ struct TextFormat
     // It is kept so that such a file is written back unchanged; kodiere()
     // appends it only while the encoding is UTF-16.
     QByteArray restbyte;
+    // Only for one save the user agreed to: in UTF-8, a lone surrogate (which
+    // no encoding holds) is written as U+FFFD instead of stopping the save.
+    // Never kept as the page's format.
+    bool einzelneSurrogateErsetzen = false;
 
     bool operator==(const TextFormat &) const = default;
 };

@@ -22,6 +22,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray lies(const QString &pfad)
@@ -112,6 +115,8 @@ private slots:
     void unveraendertGespeichertGleicheBytes();
     void gemischteZeilenendenBleibenBeimBearbeiten();
     void nichtKodierbaresZeichenFragtNachUtf8();
+    void einzelneSurrogateWirdBenanntUndErsetzt_data();
+    void einzelneSurrogateWirdBenanntUndErsetzt();
     void rtfBleibtBeimSpeichernRtf();
     void formatierungGehtNurNachFrageVerloren();
     void tabelleAlsTextZeileFuerZeile();
@@ -137,6 +142,8 @@ private slots:
     void vonAussenGeaendertFragtVorDemSpeichern();
     void vonAussenGeaendertBietetNeuLadenAn();
     void geloeschteDateiWirdEinmalGemeldet();
+    void eigenesSpeichernIstKeinAnderesProgramm();
+    void nameNichtInUtf8BleibtUnbenannt();
 };
 
 void TestDateibefehle::oeffnenBindetSeite_data()
@@ -267,6 +274,56 @@ void TestDateibefehle::nichtKodierbaresZeichenFragtNachUtf8()
             QCOMPARE(lies(pfad("ansi2.txt")), QByteArray("Ω Käse\r\n"));
             QVERIFY(!f->Editor()->isModified());
         }
+    }
+}
+
+// A lone surrogate (pasted, or read from an RTF escape) fits no encoding:
+// the save names it with its line and column, selects it, and offers UTF-8
+// with U+FFFD in its place; the page keeps it. From a Windows-1252 file the
+// way leads through the question about UTF-8 first.
+void TestDateibefehle::einzelneSurrogateWirdBenanntUndErsetzt_data()
+{
+    QTest::addColumn<QByteArray>("datei");
+    QTest::addColumn<QList<int>>("antworten");   // 1 = Ja, 2 = Nein
+    QTest::addColumn<QByteArray>("danach");      // the file afterwards
+    QTest::addRow("UTF-8, Ja") << QByteArray("eins\nzwei\n") << QList<int>{1} << QByteArray("eins\nz\xef\xbf\xbdwei\n");
+    QTest::addRow("UTF-8, Nein") << QByteArray("eins\nzwei\n") << QList<int>{2} << QByteArray("eins\nzwei\n");
+    QTest::addRow("1252, Ja, Ja") << QByteArray("K\xe4se\nzwei\n") << QList<int>{1, 1}
+                                  << QByteArray("K\xc3\xa4se\nz\xef\xbf\xbdwei\n");
+}
+
+void TestDateibefehle::einzelneSurrogateWirdBenanntUndErsetzt()
+{
+    QFETCH(QByteArray, datei);
+    QFETCH(QList<int>, antworten);
+    QFETCH(QByteArray, danach);
+    schreib(pfad("surrogat.txt"), datei);
+    Testfenster f({pfad("surrogat.txt")});
+    RichEdit *e = f->Editor();
+    e->setSelStart(6);
+    e->replaceSelection(QString(QChar(0xD800)));
+    const QString seite = e->text();
+    for (int a : antworten)
+        f.dialoge->antworte(Knopf(a));
+    menue(f, "HMSpeichern");
+    QVERIFY2(f.dialoge->fehler.isEmpty(), qPrintable(f.dialoge->fehler.join(u'|')));
+    QCOMPARE(f.dialoge->gefragt.size(), antworten.size());
+    const QString frage = f.dialoge->gefragt.last().text;
+    QVERIFY2(frage.contains(QStringLiteral("U+D800 in Zeile 2, Spalte 1")), qPrintable(frage));
+    QVERIFY2(frage.contains(QStringLiteral("U+FFFD")), qPrintable(frage));
+    QCOMPARE(e->selStart(), 6);
+    QCOMPARE(e->selLength(), 1);
+    QCOMPARE(lies(pfad("surrogat.txt")), danach);
+    QCOMPARE(e->text(), seite);
+    QCOMPARE(e->isModified(), antworten.last() != 1);
+    if (antworten.last() == 1) {
+        // The next save asks again: the page still holds the character.
+        f.dialoge->antworte(Knopf::Nein);
+        e->setSelStart(0);
+        e->replaceSelection("+");
+        menue(f, "HMSpeichern");
+        QCOMPARE(f.dialoge->gefragt.size(), antworten.size() + 1);
+        QCOMPARE(lies(pfad("surrogat.txt")), danach);
     }
 }
 
@@ -778,6 +835,63 @@ void TestDateibefehle::vonAussenGeaendertFragtVorDemSpeichern()
         QCOMPARE(f.dialoge->gefragt.size(), vorher);
         QCOMPARE(lies(pfad("geteilt.txt")), QByteArray("mein !alt\n"));
     }
+}
+
+// Save As onto the file another page shows: that page is told the file was
+// saved on another page, not changed by another program; saving it over asks
+// in the same words.
+void TestDateibefehle::eigenesSpeichernIstKeinAnderesProgramm()
+{
+    schreib(pfad("geteilt.txt"), "alt\n");
+    Testfenster f({pfad("geteilt.txt")});
+    menue(f, "HMNeu");
+    f->Editor()->replaceSelection("neu von Seite 2");
+    f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("geteilt.txt"), 1});
+    menue(f, "HMSpeichernals");
+    QCOMPARE(lies(pfad("geteilt.txt")), QByteArray("neu von Seite 2"));
+    f.dialoge->antworte(Knopf::Nein);
+    f->kartei()->setCurrentIndex(0);
+    const QString neuLaden = QStringLiteral("Die Datei „geteilt.txt“ wurde auf einer anderen Karteikarte gespeichert.\n"
+                                            "Neu laden?");
+    QTRY_COMPARE(fragen(*f.dialoge), QStringList{neuLaden});
+    // Page 1 changed and saved over it: asked in the same words.
+    f->Editor()->setSelStart(0);
+    f->Editor()->replaceSelection("1: ");
+    f.dialoge->antworte(Knopf::Nein);
+    menue(f, "HMSpeichern");
+    QCOMPARE(fragen(*f.dialoge).last(),
+             QStringLiteral("Die Datei „geteilt.txt“ wurde seit dem Laden auf einer anderen Karteikarte gespeichert.\n"
+                            "Trotzdem speichern und die dortigen Änderungen überschreiben?"));
+    QCOMPARE(lies(pfad("geteilt.txt")), QByteArray("neu von Seite 2"));
+    // Another program's change after that is named as such again.
+    schreibVonAussen(pfad("geteilt.txt"), "fremd\n");
+    f.dialoge->antworte(Knopf::Nein);
+    menue(f, "HMSpeichern");
+    QCOMPARE(fragen(*f.dialoge).last(), frageUeberschreiben("geteilt.txt"));
+}
+
+// A file whose name is not UTF-8 ("caf\xe9.txt") reaches the program with
+// U+FFFD in its name: the page stays untitled and says why, and a save never
+// makes a file of that other name.
+void TestDateibefehle::nameNichtInUtf8BleibtUnbenannt()
+{
+    QVERIFY(QDir().mkpath(pfad("nicht-utf8")));
+    const QByteArray roh = QFile::encodeName(pfad("nicht-utf8")) + "/caf\xe9.txt";
+    const int fd = ::open(roh.constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "Kaffee\n", 7), ssize_t(7));
+    ::close(fd);
+    const QString wieGesehen = QString::fromLocal8Bit(roh);
+    QVERIFY(wieGesehen.contains(QChar::ReplacementCharacter));
+    Testfenster f({wieGesehen});
+    QCOMPARE(f->seiten().Dateinamen(), QStringList{Seiten::Unbenannt});
+    QCOMPARE(f.dialoge->gefragt.size(), 1);
+    QVERIFY(fragen(*f.dialoge).first().contains(QStringLiteral("nicht in UTF-8")));
+    QVERIFY(fragen(*f.dialoge).first().contains(wieGesehen));
+    f->Editor()->replaceSelection("x");
+    menue(f, "HMSpeichern");   // asks for a name: none given
+    QVERIFY(!QFile::exists(wieGesehen));
+    QCOMPARE(QDir(pfad("nicht-utf8")).entryList(QDir::Files).size(), 1);
 }
 
 void TestDateibefehle::vonAussenGeaendertBietetNeuLadenAn()

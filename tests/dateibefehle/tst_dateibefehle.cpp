@@ -891,7 +891,10 @@ void TestDateibefehle::nameNichtInUtf8BleibtUnbenannt()
     f->Editor()->replaceSelection("x");
     menue(f, "HMSpeichern");   // asks for a name: none given
     QVERIFY(!QFile::exists(wieGesehen));
-    QCOMPARE(QDir(pfad("nicht-utf8")).entryList(QDir::Files).size(), 1);
+    // The file itself is as it was, and nothing else was made beside it.
+    QCOMPARE(::access(roh.constData(), F_OK), 0);
+    QDir ordner(pfad("nicht-utf8"));
+    QCOMPARE(ordner.entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("caf")), QStringList());
 }
 
 void TestDateibefehle::vonAussenGeaendertBietetNeuLadenAn()

@@ -143,7 +143,7 @@ void Journal::journaliere(bool sofort, const QSet<QString> *nur)
         kopf.formatiert = kopf.rtf && d.editor().hasFormatting();
         kopf.auswahlAnfang = d.editor().selStart();
         kopf.auswahlLaenge = d.editor().selLength();
-        if (inhaltIstRtf(kopf) && !sofort && !ueberfaellig(name)) {
+        if (inhaltIstRtf(kopf) && !sofort && !ueberfaellig(name) && d.editor().textLength() > sofortBisZeichen) {
             beginneRtf(name, d, kopf);
             continue;
         }

@@ -45,6 +45,10 @@ public:
     // got complete, is written at once (freezing the window briefly) when
     // its oldest change not journaled is this old.
     static constexpr int ueberfaelligMs = 15'000;
+    // A rich page up to this many characters has its RTF written at once:
+    // that takes a few milliseconds, and typing on cannot put its journal
+    // off as it does a run in slices.
+    static constexpr int sofortBisZeichen = 100'000;
 
     // Makes this run's folder below basis (journalOrdner() in the program);
     // throws Fehler when it cannot be made. meldeFehler tells the user of the

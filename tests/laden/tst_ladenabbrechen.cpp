@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProgressDialog>
@@ -63,6 +64,14 @@ void TstLadenAbbrechen::initTestCase()
     for (int i = 0; i < 48; ++i)
         text.write(block);
     text.close();
+    // Drive C: of "Systemdateien laden", with a big Config.sys first.
+    QVERIFY(QDir().mkpath(m_tmp.filePath(QStringLiteral("c/Windows"))));
+    QVERIFY(QFile::copy(text.fileName(), m_tmp.filePath(QStringLiteral("c/Config.sys"))));
+    QFile autoexec(m_tmp.filePath(QStringLiteral("c/Autoexec.bat")));
+    QVERIFY(autoexec.open(QIODevice::WriteOnly));
+    autoexec.write("@echo off\r\n");
+    autoexec.close();
+    qputenv("PAGOLIN_DRIVE_C", QFile::encodeName(m_tmp.filePath(QStringLiteral("c"))));
 
     QFile rtf(m_tmp.filePath(QStringLiteral("gross.rtf")));
     QVERIFY(rtf.open(QIODevice::WriteOnly));
@@ -87,14 +96,15 @@ void TstLadenAbbrechen::abbrechen_data()
                                                      {QStringLiteral("Fenster schließen"), FensterSchliessen},
                                                      {QStringLiteral("Escape"), Escape},
                                                      {QStringLiteral("Escape, dann Strg+L"), EscapeDannStrgL}};
-    for (const QString &datei : {QStringLiteral("gross.txt"), QStringLiteral("gross.rtf")}) {
+    // F7 loads the system files one after the other.
+    for (const QString &datei : {QStringLiteral("gross.txt"), QStringLiteral("gross.rtf"), QStringLiteral("F7")}) {
         for (const auto &[mname, moment] : momente)
             for (const auto &[aname, aktion] : aktionen) {
                 // Escape needs the box. A plain file loads too fast here for
                 // later moments (the RTF reader's steps cover them); its
                 // first moment is the first turn of the event loop inside
                 // the load, wherever that falls.
-                if ((aktion >= Escape && moment != MitBox) || (datei.endsWith(u".txt") && moment != Sofort))
+                if ((aktion >= Escape && moment != MitBox) || (!datei.endsWith(u".rtf") && moment != Sofort))
                     continue;
                 QTest::newRow(qPrintable(datei + QStringLiteral(", ") + mname + QStringLiteral(", ") + aname)) << datei << moment << aktion;
             }
@@ -111,7 +121,9 @@ void TstLadenAbbrechen::abbrechen()
     f->show();
     QVERIFY(QTest::qWaitForWindowActive(f.fenster.get()));
     QTRY_VERIFY(QApplication::focusWidget() && f->isAncestorOf(QApplication::focusWidget()));
-    f.dialoge->oeffnenAntworten << m_tmp.filePath(datei);
+    const bool systemdateien = datei == QStringLiteral("F7");
+    if (!systemdateien)
+        f.dialoge->oeffnenAntworten << m_tmp.filePath(datei);
 
     // The action comes from a timer that runs inside the load, as the
     // user's keys and the window manager's close would: the only event loop
@@ -152,8 +164,11 @@ void TstLadenAbbrechen::abbrechen()
     seit.start();
     uhr.start();
     imBefehl = true;
-    // Ctrl+F, as the user opens a file; the load runs inside it.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    // Ctrl+F, as the user opens a file, or F7; the load runs inside it.
+    if (systemdateien)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
     imBefehl = false;
     QVERIFY2(ausgeloest, "the load ended before the moment came: the file is too small");
 
@@ -161,8 +176,14 @@ void TstLadenAbbrechen::abbrechen()
     switch (aktion) {
     case Schliessen:
         // The page of the file closes; the start page stays, nothing asked.
-        QTRY_COMPARE(seiten.Dateinamen(), QStringList{QStringLiteral("Unbenannt")});
-        QCOMPARE(seiten.anzahl(), 1);
+        // (F7 may have gone on with the next file before the page closed.)
+        if (systemdateien) {
+            QTRY_VERIFY(!seiten.Dateinamen().contains(QStringLiteral("C:\\Config.sys")));
+            QVERIFY(seiten.Dateinamen().startsWith(QStringLiteral("Unbenannt")));
+        } else {
+            QTRY_COMPARE(seiten.Dateinamen(), QStringList{QStringLiteral("Unbenannt")});
+            QCOMPARE(seiten.anzahl(), 1);
+        }
         QVERIFY(f.dialoge->gefragt.isEmpty());
         break;
     case Beenden:

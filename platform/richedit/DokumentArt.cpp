@@ -526,7 +526,8 @@ void DokumentArt::beendeGruppe()
 
 TextPuffer::Schnappschuss DokumentArt::abzug() const
 {
-    return TextPuffer::Schnappschuss(text());
+    // Read as a plain text is read: in the plain form of the page.
+    return TextPuffer::Schnappschuss(klartext(dokument()));
 }
 
 // --- Changing the page's kind ------------------------------------------------

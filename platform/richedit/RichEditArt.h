@@ -103,6 +103,7 @@ public:
     // last call before the page is given up.
     virtual Uebergabe uebergib() = 0;
     // Takes over what a page of the other kind handed over (this page is
-    // new and empty, and has its size on screen).
+    // new and has its size on screen): content and history, unless the page
+    // was built with them, and the view.
     virtual void uebernimm(const Uebergabe &u) = 0;
 };

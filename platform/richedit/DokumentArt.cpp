@@ -526,7 +526,8 @@ void DokumentArt::beendeGruppe()
 
 TextPuffer::Schnappschuss DokumentArt::abzug() const
 {
-    return TextPuffer::Schnappschuss(text());
+    // Read as a plain text is read: in the plain form of the page.
+    return TextPuffer::Schnappschuss(klartext(dokument()));
 }
 
 // --- Changing the page's kind ------------------------------------------------
@@ -534,8 +535,9 @@ TextPuffer::Schnappschuss DokumentArt::abzug() const
 namespace {
 
 // Reading the history costs the plain text of the document once per step:
-// beyond this many characters read, older steps are given up.
-constexpr qint64 verlaufAufwand = 50'000'000;
+// beyond this many characters read, older steps are given up, so a big page
+// keeps its newest steps and the save does not stall (bench_artwechsel).
+constexpr qint64 verlaufAufwand = 10'000'000;
 
 // The change that turns aelter into neuer: the part between their common
 // start and their common end.
@@ -568,9 +570,14 @@ Uebergabe DokumentArt::uebergib()
     u.geaendert = doc.isModified();
 
     // The history is read in plain text: forward to its newest step, then
-    // back step by step, each step told by how the plain text differs.
-    // Nothing of this walk goes out as a change of the page.
+    // back step by step, each step told by how the plain text differs. The
+    // walk goes on the document taken from the view and without its layout,
+    // so no step is laid out; nothing of it goes out as a change of the page.
     m_gruppenCursor.reset();
+    std::unique_ptr<QTextDocument> weg(&doc);
+    doc.setParent(nullptr);
+    m_edit->setDocument(new QTextDocument(m_edit));
+    doc.setDocumentLayout(nullptr);
     const QSignalBlocker stumm(&doc);
     size_t wiederholbar = 0;
     while (doc.isRedoAvailable()) {
@@ -608,13 +615,15 @@ Uebergabe DokumentArt::uebergib()
     return u;
 }
 
-void DokumentArt::uebernimm(const Uebergabe &u)
+std::unique_ptr<QTextDocument> DokumentArt::dokumentAus(const Uebergabe &u)
 {
-    QTextDocument &doc = dokument();
-    doc.setUndoRedoEnabled(false);
-    doc.setPlainText(u.anfang);
-    doc.setUndoRedoEnabled(true);
-    QTextCursor c(&doc);
+    // Filled before any view lays it out: each step costs only its edit.
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
+    doc->setPlainText(u.anfang);
+    doc->setUndoRedoEnabled(true);
+    QTextCursor c(doc.get());
+    const auto laenge = [&doc] { return doc->characterCount() - 1; };
     for (const std::vector<Textaenderung> &schritt : u.schritte) {
         c.beginEditBlock();
         for (const Textaenderung &a : schritt) {
@@ -625,8 +634,14 @@ void DokumentArt::uebernimm(const Uebergabe &u)
         c.endEditBlock();
     }
     for (size_t i = u.erledigt; i < u.schritte.size(); ++i)
-        doc.undo();
-    doc.setModified(u.geaendert);
+        doc->undo();
+    doc->setModified(u.geaendert);
+    return doc;
+}
+
+void DokumentArt::uebernimm(const Uebergabe &u)
+{
+    // The content came with the document the page was built with.
     waehle(qBound(0, u.anker, laenge()), qBound(0, u.position, laenge()));
     if (u.oben >= 0) {
         m_satz->merkeStelle(qBound(0, u.oben, laenge()));

@@ -78,7 +78,11 @@ public:
     void beendeGruppe() override;
 
     Uebergabe uebergib() override;
+    // The view only: the content and history come with the document the
+    // page is built with, made by dokumentAus.
     void uebernimm(const Uebergabe &u) override;
+    // A document with the text and undo history handed over.
+    static std::unique_ptr<QTextDocument> dokumentAus(const Uebergabe &u);
 
 private:
     QTextDocument &dokument() const;

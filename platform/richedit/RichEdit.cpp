@@ -247,7 +247,7 @@ void RichEdit::setPlainText(bool plain)
         const QRect flaeche = m_art->ansicht()->geometry();
         const Uebergabe uebergabe = m_art->uebergib();
         m_plain = plain;
-        buildView(nullptr);
+        buildView(m_plain ? nullptr : DokumentArt::dokumentAus(uebergabe).release());
         m_art->ansicht()->setGeometry(flaeche);
         m_art->uebernimm(uebergabe);
     }

@@ -69,8 +69,8 @@ public:
     // character or paragraph formats, tables, images.
     bool hasFormatting() const;
     // The text as a plain-text file holds it, in consecutive pieces (breaks
-    // as '\n'; objects and table marks of a rich page left out). A plain
-    // page hands out views of its own text: the whole is never copied.
+    // as '\n'; a rich page in its plain form, Klartext.h). A plain page
+    // hands out views of its own text: the whole is never copied.
     void textPieces(const std::function<void(QStringView)> &take) const;
     // The same line by line without the breaks, each with the mark that was
     // given for the break ending it (setLineMarks), -1 where none.

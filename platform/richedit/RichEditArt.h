@@ -52,7 +52,7 @@ public:
     virtual void mitDokument(const std::function<void(const QTextDocument &)> &f, const QFont &font) const = 0;
     virtual bool traegtFormatierung() const = 0;
     // The text as a plain-text file holds it, in consecutive pieces whose
-    // breaks are '\n'; objects and table marks of a rich page are left out.
+    // breaks are '\n'; a rich page gives its plain form (Klartext.h).
     virtual void textStuecke(const std::function<void(QStringView)> &nimm) const = 0;
     // The same line by line (without the breaks), with each line's mark:
     // what kind of break ended the line in the file, -1 when not known.
@@ -103,6 +103,7 @@ public:
     // last call before the page is given up.
     virtual Uebergabe uebergib() = 0;
     // Takes over what a page of the other kind handed over (this page is
-    // new and empty, and has its size on screen).
+    // new and has its size on screen): content and history, unless the page
+    // was built with them, and the view.
     virtual void uebernimm(const Uebergabe &u) = 0;
 };

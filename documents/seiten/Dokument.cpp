@@ -3,6 +3,7 @@
 #include "Dateien.h"
 #include "Dateiregeln.h"
 #include "RichEdit.h"
+#include "RtfTextWriter.h"
 #include "RtfWriter.h"
 #include "Zeilenbruch.h"
 
@@ -104,12 +105,18 @@ void Dokument::schreibeText(const QString &ziel, const TextFormat &f)
 rtf::Losses Dokument::rtfVerlusteBeimSchreiben() const
 {
     rtf::Losses verluste = m_rtfVerluste;
-    m_editor->withDocument([&verluste](const QTextDocument &doc) { verluste |= rtfLosses(doc); });
+    // Plain text loses nothing in RTF.
+    if (!m_editor->isPlainText())
+        m_editor->withDocument([&verluste](const QTextDocument &doc) { verluste |= rtfLosses(doc); });
     return verluste;
 }
 
 QByteArray Dokument::alsRtf() const
 {
+    // A plain page is written straight from its text: a document made of
+    // it first would cost many times the text for many short lines.
+    if (m_editor->isPlainText())
+        return writeRtfFromText([this](const auto &take) { m_editor->textPieces(take); }, m_editor->editorFont());
     QByteArray rtf;
     m_editor->withDocument([&rtf](const QTextDocument &doc) { rtf = writeRtf(doc); });
     return rtf;

@@ -10,6 +10,7 @@
 #include "RtfKept.h"
 #include "RtfPlainText.h"
 #include "RtfReader.h"
+#include "RtfTextWriter.h"
 #include "RtfWriter.h"
 
 #include <QFile>
@@ -564,6 +565,50 @@ void TestRtfWriter::writesWhatOtherReadersKeep()
     QTextDocument again;
     QCOMPARE(readRtf(out, again).status, RtfReadResult::Status::Ok);
     QCOMPARE(rtfPlainText(again).remove(u'\n').remove(u'\t'), rtfPlainText(doc).remove(u'\n').remove(u'\t'));
+}
+
+
+// Plain text written straight as RTF gives the bytes the document writer
+// gives for a document holding that text, in the same font: every line end
+// a paragraph (CR LF one), escapes, long lines and the empty last paragraph
+// of a text that ends in a line end. Also when the text comes in pieces that
+// split a CR LF or a surrogate pair.
+void TestRtfWriter::plainTextAsTheDocumentWouldBe_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QFont>("font");
+    const QFont dejaVu(QStringLiteral("DejaVu Sans"), 11);
+    QFont inPixeln(QStringLiteral("Noto Sans Mono"));
+    inPixeln.setPixelSize(13);
+    const QString sonder = QString::fromUtf8("Grüße {a} \\b\ttab €‚ 中 \u00a0\u00ad\u2011\u2028") + QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("leer") << QString() << dejaVu;
+    QTest::newRow("eine Zeile") << QStringLiteral("abc") << dejaVu;
+    QTest::newRow("Zeilenende am Schluss") << QStringLiteral("a\n") << dejaVu;
+    QTest::newRow("nur Zeilenenden") << QStringLiteral("\n\n\n") << dejaVu;
+    QTest::newRow("CR, LF, CR LF, U+2029") << QStringLiteral("a\rb\nc\r\nd\u2029e\r\r\n\n") << dejaVu;
+    QTest::newRow("Sonderzeichen") << sonder + u'\n' + sonder << dejaVu;
+    QTest::newRow("lange Zeile") << QString(QStringLiteral("Wort{und}Wort ")).repeated(60) << dejaVu;
+    QTest::newRow("Schrift in Pixeln") << QStringLiteral("x\ny") << inPixeln;
+    QTest::newRow("Schriftname mit Umlaut") << QStringLiteral("x") << QFont(QStringLiteral("Grüne Schrift"), 10);
+}
+
+void TestRtfWriter::plainTextAsTheDocumentWouldBe()
+{
+    QFETCH(QString, text);
+    QFETCH(QFont, font);
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    doc.setPlainText(text);
+    const QByteArray soll = writeRtf(doc);
+    QCOMPARE(writeRtfFromText(text, font), soll);
+    // One character per piece.
+    const QByteArray stueckweise = writeRtfFromText(
+        [&text](const std::function<void(QStringView)> &take) {
+            for (qsizetype i = 0; i < text.size(); ++i)
+                take(QStringView(text).mid(i, 1));
+        },
+        font);
+    QCOMPARE(stueckweise, soll);
 }
 
 QTEST_MAIN(TestRtfWriter)

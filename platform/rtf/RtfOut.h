@@ -64,10 +64,12 @@ public:
     // How characters are written: \'hh stands for a byte of code page 1252,
     // which is right only for fonts read in that code page. Text in fonts of
     // other code pages goes out as \uN? beyond ASCII. Text in symbol fonts,
-    // whose every byte a reader maps to a symbol, goes out as the byte of
-    // the font's own encoding where the font has the character (as word
-    // processors write it, so that every reader finds the same glyph), and
-    // as \uN? where it has not.
+    // whose every byte a reader maps to a symbol, goes out as \uN with the
+    // byte of the font's own encoding as the fallback where the font has the
+    // character (\u8721\'e5: a reader that knows Unicode takes the character,
+    // any other the font's glyph), and as \uN? where it has not. A byte that
+    // stands for the same ASCII character (a digit, a space) or for nothing
+    // but the private-use character of that byte is written alone.
     enum class Encoding { Cp1252, UnicodeBeyondAscii, FontBytes };
     void setEncoding(Encoding e, const QHash<char16_t, unsigned char> *fontBytes = nullptr)
     {
@@ -105,7 +107,7 @@ public:
         if (m_encoding == Encoding::FontBytes) {
             const auto it = m_fontBytes ? m_fontBytes->constFind(ch) : QHash<char16_t, unsigned char>::const_iterator();
             if (m_fontBytes && it != m_fontBytes->cend())
-                fontByte(*it);
+                fontCharacter(ch, *it);
             else
                 unicode(ch);
             return;
@@ -182,6 +184,21 @@ private:
             plain(char(b));
         else
             hexByte(b);
+    }
+    // A character of a symbol font and its byte there.
+    void fontCharacter(char16_t ch, unsigned char b)
+    {
+        // A byte that stands for itself, or for the private-use character
+        // that readers give a symbol font's byte, needs no \uN.
+        if ((ch == b && b >= 0x20 && b < 0x80) || ch == 0xF000 + b) {
+            fontByte(b);
+            return;
+        }
+        // The fallback byte follows on the same line: a line break between
+        // would count as the character to skip with some readers.
+        breakIfLong(24);
+        word("u", int(qint16(ch)));
+        hexByte(b);
     }
     static bool isAlnum(char16_t ch)
     {

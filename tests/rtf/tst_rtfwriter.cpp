@@ -494,16 +494,22 @@ void TestRtfWriter::writesWhatOtherReadersKeep_data()
         // A font of charset 1 names no code page: readers could take its
         // bytes in any, so its text beyond ASCII goes out as \uN.
         << QByteArrayList{"\\f0\\fs24 Stra\\u223?e", "\\f1\\fs24 Strau\\'df"} << QByteArrayList{};
-    QTest::addRow("symbol font text goes back as the font's own bytes")
+    QTest::addRow("symbol font text goes back as Unicode with the font's own bytes")
         << Build([](QTextDocument &doc) {
                readRtf(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1 Symbol;}{\f2\fcharset2 Wingdings;}{\f3\fcharset2 Marlett;}})"
                        R"(\pard\f0 x{\f1 \'b7\tab a\'e5}{\f2 \'fc}{\f3 \'62}\par})",
                        doc);
            })
-        // The Symbol font's bullet and sum sign, Wingdings' check mark and
-        // a byte of a symbol font of unknown encoding: each its byte again.
-        << QByteArrayList{R"(\f1\fs24\'b7\tab a\'e5)", R"(\f2\fs24\'fc)", R"(\f3\fs24 b)"}
-        << QByteArrayList{"\\u8226", "\\u945", "\\u10003", "\\u61538"};
+        // The Symbol font's bullet, alpha and sum sign and Wingdings' check
+        // mark: each its character, its byte for readers without Unicode.
+        // A byte of a symbol font of unknown encoding: its byte again.
+        << QByteArrayList{R"(\f1\fs24\u8226\'b7\tab\u945\'61\u8721\'e5)", R"(\f2\fs24\u10003\'fc)", R"(\f3\fs24 b)"}
+        << QByteArrayList{"\\u61538", "\\u8226?", "\\u8721?"};
+    QTest::addRow("symbol font text given as Unicode stays Unicode with the font's byte")
+        << Build([](QTextDocument &doc) {
+               readRtf(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f3\fcharset2 Symbol;}}\pard\f0 x{\f3 \u8721\'11}\par})", doc);
+           })
+        << QByteArrayList{R"(\f3\fs24\u8721\'e5)"} << QByteArrayList{R"(\f3\fs24\'e5)"};
     QTest::addRow("text typed into symbol text is not taken as the font's bytes")
         << Build([](QTextDocument &doc) {
                readRtf(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1 Symbol;}}\pard\f0 x{\f1 \'b7\'b7}\par})", doc);
@@ -511,7 +517,7 @@ void TestRtfWriter::writesWhatOtherReadersKeep_data()
                c.setPosition(3);
                c.insertText(QStringLiteral("Zz\u2022"));
            })
-        << QByteArrayList{R"(\f1\fs24\'b7)", "Zz", R"(\'b7\'b7)"} << QByteArrayList{"\\u90?", R"(\f1\fs24 Zz)"};
+        << QByteArrayList{R"(\f1\fs24\u8226\'b7\u8226\'b7)", "Zz"} << QByteArrayList{"\\u90?", R"(\f1\fs24 Zz)"};
     QTest::addRow("a symbol field stored without its result goes back so")
         << Build([](QTextDocument &doc) {
                readRtf(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f3\fcharset2 Symbol;}})"

@@ -130,6 +130,17 @@ public:
         }
         unicode(ch);
     }
+    // A paragraph's end and the next paragraph's start with its formatting
+    // reset: "\\par", a new line, "\\pard". The same bytes as those three
+    // steps, in one append, for text of many short paragraphs.
+    void paragraphEndAndStart()
+    {
+        breakIfLong(16);
+        static constexpr char mark[] = "\\par \r\n\\pard";
+        m_data.append(mark, sizeof mark - 1);
+        m_line = 5;
+        m_needSpace = true;
+    }
     void newline()
     {
         if (m_needSpace)

@@ -65,9 +65,7 @@ QByteArray writeRtfFromText(const RtfTextPieces &pieces, const QFont &font)
                 continue;
             }
             afterCr = ch == u'\r';
-            out.word("par");
-            out.newline();
-            out.word("pard");
+            out.paragraphEndAndStart();
         }
         out.text(piece.mid(start));
     });

@@ -89,6 +89,13 @@ const Entry entries[] = {
     {"shp", keepInline()},
     {"shpgrp", keepInline()},
     {"do", keepInline()},
+    // Bookmarks, table of contents and index entries: invisible, but
+    // fields elsewhere (page references, the table of contents) name them.
+    {"bkmkstart", keepInline()},
+    {"bkmkend", keepInline()},
+    {"tc", keepInline()},
+    {"xe", keepInline()},
+    {"txe", keepInline()},
 
     // Neither shown nor kept.
     {"rsidtbl", skip()},
@@ -118,11 +125,6 @@ const Entry entries[] = {
     {"falt", skip()},
     {"panose", skip()},
     {"fname", skip()},
-    {"bkmkstart", skip()},
-    {"bkmkend", skip()},
-    {"xe", skip()},
-    {"tc", skip()},
-    {"txe", skip()},
     {"objdata", skip()},
     {"objclass", skip()},
     {"objname", skip()},

@@ -505,6 +505,15 @@ void TestRtfWriter::writesWhatOtherReadersKeep_data()
         // A byte of a symbol font of unknown encoding: its byte again.
         << QByteArrayList{R"(\f1\fs24\u8226\'b7\tab\u945\'61\u8721\'e5)", R"(\f2\fs24\u10003\'fc)", R"(\f3\fs24 b)"}
         << QByteArrayList{"\\u61538", "\\u8226?", "\\u8721?"};
+    QTest::addRow("bookmarks, table of contents and index entries stay where they were")
+        << Build([](QTextDocument &doc) {
+               readRtf(R"({\rtf1\ansi\pard Vor {\*\bkmkstart _Toc1}Kapitel{\*\bkmkend _Toc1}{\tc Kapitel eins\tcl1}{\xe {Wort}} nach\par)"
+                       R"(Seite {\field{\*\fldinst PAGEREF _Toc1 \\h}{\fldrslt 1}}\par})",
+                       doc);
+           })
+        << QByteArrayList{R"(Vor {\*\bkmkstart _Toc1}Kapitel{\*\bkmkend _Toc1}{\tc Kapitel eins\tcl1}{\xe {Wort}} nach)",
+                          R"({\field{\*\fldinst PAGEREF _Toc1 \\h}{\fldrslt 1}})"}
+        << QByteArrayList{};
     QTest::addRow("symbol font text given as Unicode stays Unicode with the font's byte")
         << Build([](QTextDocument &doc) {
                readRtf(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f3\fcharset2 Symbol;}}\pard\f0 x{\f3 \u8721\'11}\par})", doc);

@@ -1,6 +1,7 @@
 #include "RtfWriter.h"
 
 #include "RtfBorders.h"
+#include "RtfCharEffects.h"
 #include "RtfCodePages.h"
 #include "RtfKept.h"
 #include "RtfLists.h"
@@ -59,6 +60,9 @@ struct RunFormat {
     signed char vertical = 0;
     signed char caps = 0; // 1 capitals, 2 small capitals
     int style = -1;       // character style (\cs), -1 for none
+    int underlineKind = 0; // the underline word kept from the file (RtfCharEffects.h)
+    int effects = 0;       // outline, shadow, emboss, engrave
+    int raisedBy = 0;      // \up, \dn in half points
     bool bold = false, italic = false, underline = false, strike = false;
     bool operator==(const RunFormat &) const = default;
 };
@@ -1132,6 +1136,14 @@ void Writer::applyRun(const QTextCharFormat &f, int font)
     r.italic = f.fontItalic();
     r.underline = f.fontUnderline() || f.underlineStyle() != QTextCharFormat::NoUnderline;
     r.strike = f.fontStrikeOut();
+    // Kept words the reader read and the editor only draws as the nearest:
+    // the underline kind while the run still has that look.
+    if (r.underline && f.hasProperty(UnderlineKind)
+        && f.underlineStyle() == nearestUnderline(f.intProperty(UnderlineKind)))
+        r.underlineKind = qBound(0, f.intProperty(UnderlineKind), underlineKinds - 1);
+    r.effects = f.intProperty(CharEffects) & 15;
+    if (f.hasProperty(RaisedBy))
+        r.raisedBy = f.intProperty(RaisedBy);
     r.vertical = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
         : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? -1 : 0;
     r.caps = f.fontCapitalization() == QFont::AllUppercase ? 1 : f.fontCapitalization() == QFont::SmallCaps ? 2 : 0;
@@ -1157,9 +1169,16 @@ void Writer::applyRun(const QTextCharFormat &f, int font)
     if (r.italic)
         m_out.word("i");
     if (r.underline)
-        m_out.word("ul");
+        m_out.word(r.underlineKind > 0 ? underlineWords[r.underlineKind] : "ul");
     if (r.strike)
         m_out.word("strike");
+    for (int i = 0; i < 4; ++i)
+        if (r.effects & (1 << i))
+            m_out.word(effectWords[i]);
+    if (r.raisedBy > 0)
+        m_out.word("up", r.raisedBy);
+    else if (r.raisedBy < 0)
+        m_out.word("dn", -r.raisedBy);
     if (r.caps == 1)
         m_out.word("caps");
     else if (r.caps == 2)

@@ -514,6 +514,18 @@ void TestRtfWriter::writesWhatOtherReadersKeep_data()
         << QByteArrayList{R"(Vor {\*\bkmkstart _Toc1}Kapitel{\*\bkmkend _Toc1}{\tc Kapitel eins\tcl1}{\xe {Wort}} nach)",
                           R"({\field{\*\fldinst PAGEREF _Toc1 \\h}{\fldrslt 1}})"}
         << QByteArrayList{};
+    QTest::addRow("outline, shadow, emboss, engrave and underline kinds are kept")
+        << Build([](QTextDocument &doc) {
+               readRtf(R"({\rtf1\ansi\pard {\outl a} {\shad b} {\embo\impr c} {\uldb d} {\ulwave e} {\ulthdashdd f} {\ul g}\par})",
+                       doc);
+           })
+        << QByteArrayList{"\\outl a", "\\shad b", "\\embo\\impr c", "\\uldb d", "\\ulwave e", "\\ulthdashdd f", "\\ul g"}
+        << QByteArrayList{"\\ul d", "\\ul e"};
+    QTest::addRow("raised and lowered text keeps its distance")
+        << Build([](QTextDocument &doc) {
+               readRtf(R"({\rtf1\ansi\pard a{\up6 hoch}b{\dn4 tief}c{\super s}\par})", doc);
+           })
+        << QByteArrayList{"\\up6 hoch", "\\dn4 tief", "\\super s"} << QByteArrayList{"\\super hoch", "\\sub tief"};
     QTest::addRow("symbol font text given as Unicode stays Unicode with the font's byte")
         << Build([](QTextDocument &doc) {
                readRtf(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f3\fcharset2 Symbol;}}\pard\f0 x{\f3 \u8721\'11}\par})", doc);

@@ -526,6 +526,15 @@ void TestRtfWriter::writesWhatOtherReadersKeep_data()
                readRtf(R"({\rtf1\ansi\pard a{\up6 hoch}b{\dn4 tief}c{\super s}\par})", doc);
            })
         << QByteArrayList{"\\up6 hoch", "\\dn4 tief", "\\super s"} << QByteArrayList{"\\super hoch", "\\sub tief"};
+    QTest::addRow("the first section's columns and page borders are kept")
+        << Build([](QTextDocument &doc) {
+               readRtf(R"({\rtf1\ansi\paperw11906\pgbrdrt\brdrs\brdrw10\brsp20\pgbrdrb\brdrdb\brdrw15\pgbrdropt32)"
+                       R"(\sectd\cols2\colsx708\linebetcol\pard Eins\par\sect\sectd\cols3\pgbrdrl\brdrs\brdrw5\pard Zwei\par})",
+                       doc);
+           })
+        << QByteArrayList{"\\pgbrdrt\\brdrs\\brdrw10\\brsp20\\pgbrdrb\\brdrdb\\brdrw15\\pgbrdropt32",
+                          "\\cols2\\colsx708\\linebetcol", "\\sect\\sectd\\cols3\\pgbrdrl\\brdrs\\brdrw5"}
+        << QByteArrayList{};
     QTest::addRow("symbol font text given as Unicode stays Unicode with the font's byte")
         << Build([](QTextDocument &doc) {
                readRtf(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f3\fcharset2 Symbol;}}\pard\f0 x{\f3 \u8721\'11}\par})", doc);

@@ -4,6 +4,7 @@
 #include "Dateiregeln.h"
 #include "RtfReader.h"
 #include "RtfVerluste.h"
+#include "RtfTextWriter.h"
 #include "RtfWriter.h"
 #include "Sonderzeichen.h"
 
@@ -42,9 +43,13 @@ KonvertierungsErgebnis konvertiere(const QString &eingabe, const QString &ausgab
     // as the editor keeps them when it saves a page under another name.
     DekodierterText text = dekodiere(std::move(bytes));
     if (istRtfName(ausgabe)) {
+        // Written straight from the text, as the editor writes a plain page
+        // under an RTF name; a final line end stays an empty last paragraph
+        // there too.
         QString zeilen = std::move(text.text);
-        doc.setPlainText(zeilen.replace(QChar(sonderzeichen::Absatzende), u'\n'));
-        speichereDatei(ziel, writeRtf(doc));
+        if (text.zeilenenden.last() != Zeilenende::Keins)
+            zeilen.append(u'\n');
+        speichereDatei(ziel, writeRtfFromText(zeilen, doc.defaultFont()));
     } else {
         schreibeTextdatei(ziel, text.text, text.zeilenenden, text.format);
     }

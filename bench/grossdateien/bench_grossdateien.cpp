@@ -389,6 +389,25 @@ int kind(const QString &fall, const QStringList &arg, double startzeit)
             std::fprintf(stderr, "unerwartete Meldung beim Speichern\n");
         return 0;
     }
+    if (fall == QLatin1String("speichern-als-rtf")) {
+        // Save As an RTF name of a plain page: the RTF written, the page
+        // then a formatted one.
+        Fenster f;
+        f.f->Offnen(arg[0]);
+        bisRuhig();
+        f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{arg[0] + QStringLiteral(".rtf"), 2});
+        Waechter w;
+        const double t0 = jetztMs();
+        f.f->HMSpeichernalsClick();
+        const double t1 = jetztMs();
+        bisRuhig();
+        ausgabe("speichern-als-rtf", t1 - t0);
+        ausgabe("bis-ruhig", jetztMs() - t0);
+        ausgabe("blockade", w.ende());
+        if (!f.dialoge->fehler.isEmpty() || !f.dialoge->gefragt.isEmpty() || !QFile::exists(arg[0] + QStringLiteral(".rtf")))
+            std::fprintf(stderr, "Speichern unter RTF misslungen\n");
+        return 0;
+    }
     if (fall == QLatin1String("schliessen")) {
         Fenster f;
         f.f->Offnen(arg[0]);
@@ -615,6 +634,22 @@ int main(int argc, char *argv[])
              QStringLiteral("Boden 20 MB: write()/write+fsync"));
         fall(programm, laeufe, QStringLiteral("Speichern 20 MB Windows-1252 CR LF"), QStringLiteral("speichern"), {w20},
              QStringLiteral("Boden 20 MB Windows-1252 CR LF: write()/write+fsync"));
+    }
+    if (teil("rtf-zeilen")) {
+        // 10 MB of nothing but line ends, the worst shape for a writer that
+        // pays per paragraph.
+        const QString lf = ordner.filePath(QStringLiteral("zeilenenden-lf-10mb.txt"));
+        const QString cr = ordner.filePath(QStringLiteral("zeilenenden-cr-10mb.txt"));
+        const QString gemischt = ordner.filePath(QStringLiteral("zeilenenden-gemischt-10mb.txt"));
+        if (!schreibe(lf, QByteArray(10 * MB, '\n')) || !schreibe(cr, QByteArray(10 * MB, '\r'))
+            || !schreibe(gemischt, QByteArray("\r\n\n\r").repeated(10 * MB / 4))) {
+            std::fprintf(stderr, "Eingaben konnten nicht geschrieben werden\n");
+            return 1;
+        }
+        fall(programm, laeufe, QStringLiteral("Speichern unter .rtf: 10 MB LF"), QStringLiteral("speichern-als-rtf"), {lf});
+        fall(programm, laeufe, QStringLiteral("Speichern unter .rtf: 10 MB CR"), QStringLiteral("speichern-als-rtf"), {cr});
+        fall(programm, laeufe, QStringLiteral("Speichern unter .rtf: 10 MB CR LF, LF, CR"),
+             QStringLiteral("speichern-als-rtf"), {gemischt});
     }
     if (teil("schliessen"))
         fall(programm, laeufe, QStringLiteral("Schließen 20 MB"), QStringLiteral("schliessen"), {d20});

@@ -2,7 +2,7 @@
 # Big-document benchmark: builds bench_grossdateien in the given build folder
 # and runs it offscreen with private settings folders.
 #   bench/grossdateien/run-bench.sh BUILD-FOLDER [--laeufe N] [--nur TEIL] [--ohne100]
-# TEIL: boden, start, oeffnen, rtf, tippen, speichern, schliessen.
+# TEIL: boden, start, oeffnen, rtf, tippen, speichern, rtf-zeilen, schliessen.
 # PAGOLIN_BENCH_GRENZE_S (default 180) stops a case that freezes longer.
 set -eu
 bau=${1:?Build-Ordner fehlt}

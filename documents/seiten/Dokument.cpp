@@ -3,10 +3,32 @@
 #include "Dateien.h"
 #include "Dateiregeln.h"
 #include "RichEdit.h"
+#include "RtfTextWriter.h"
 #include "RtfWriter.h"
 #include "Zeilenbruch.h"
 
 #include <QTextDocument>
+
+namespace {
+
+// A text page this big stays a text page when it is saved under an RTF
+// name: it holds no formatting to show, and as a formatted page its every
+// line would cost many times its text (a second or more per 100,000 lines
+// and per 2 million characters here, and 10 million empty lines would not
+// fit into a gigabyte). Its file is RTF all the same, and so is every save.
+constexpr int hoechstensZeilen = 100'000;
+constexpr int hoechstensZeichen = 2 * 1024 * 1024;
+
+bool zuGrossFuerFormatierteSeite(const RichEdit &editor)
+{
+    if (editor.textLength() > hoechstensZeichen)
+        return true;
+    qsizetype zeilen = 1;
+    editor.textPieces([&zeilen](QStringView stueck) { zeilen += stueck.count(u'\n'); });
+    return zeilen > hoechstensZeilen;
+}
+
+} // namespace
 
 QString Dokument::titel() const
 {
@@ -105,12 +127,18 @@ void Dokument::schreibeText(const QString &ziel, const TextFormat &f)
 rtf::Losses Dokument::rtfVerlusteBeimSchreiben() const
 {
     rtf::Losses verluste = m_rtfVerluste;
-    m_editor->withDocument([&verluste](const QTextDocument &doc) { verluste |= rtfLosses(doc); });
+    // Plain text loses nothing in RTF.
+    if (!m_editor->isPlainText())
+        m_editor->withDocument([&verluste](const QTextDocument &doc) { verluste |= rtfLosses(doc); });
     return verluste;
 }
 
 QByteArray Dokument::alsRtf() const
 {
+    // A plain page is written straight from its text: a document made of
+    // it first would cost many times the text for many short lines.
+    if (m_editor->isPlainText())
+        return writeRtfFromText([this](const auto &take) { m_editor->textPieces(take); }, m_editor->editorFont());
     QByteArray rtf;
     m_editor->withDocument([&rtf](const QTextDocument &doc) { rtf = writeRtf(doc); });
     return rtf;
@@ -123,8 +151,10 @@ void Dokument::gespeichert(const QString &pfad, const TextFormat &f)
     m_rtfVerluste = {};
     if (!istRtfName(pfad))
         m_format = f;
-    // After a save the page's mode follows its file name.
-    m_editor->setPlainText(!istRtfName(pfad));
+    // After a save the page's mode follows its file name; only a big text
+    // page saved under an RTF name stays a text page (see below).
+    if (!(istRtfName(pfad) && m_editor->isPlainText() && zuGrossFuerFormatierteSeite(*m_editor)))
+        m_editor->setPlainText(!istRtfName(pfad));
     m_editor->setModified(false);
     m_identitaet = identitaetJetzt();
     // The file as written is what the page knows now: a later change or

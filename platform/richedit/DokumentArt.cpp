@@ -7,6 +7,7 @@
 #include "SchriftAnzeige.h"
 #include "Sonderzeichen.h"
 #include "StueckweiserSatz.h"
+#include "TextNachPosition.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -155,12 +156,7 @@ QString DokumentArt::text() const
 
 QString DokumentArt::abschnitt(int pos, int anzahl) const
 {
-    QTextCursor c(&dokument());
-    c.setPosition(qBound(0, pos, laenge()));
-    c.setPosition(qBound(0, pos + anzahl, laenge()), QTextCursor::KeepAnchor);
-    QString text = c.selectedText();
-    text.replace(QChar(sonderzeichen::Absatzende), u'\n');
-    return text;
+    return textNachPosition(dokument(), pos, anzahl);
 }
 
 void DokumentArt::setzeText(QString text, const std::function<void(qint64, qint64)> &progress)

@@ -3,6 +3,7 @@
 #include "Graphem.h"
 #include "Klartext.h"
 #include "Sonderzeichen.h"
+#include "TextNachPosition.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -278,12 +279,7 @@ bool RichTextfeld::loescheZeichenDavor(const QKeyEvent *event)
     if (c.hasSelection() || c.atBlockStart())
         return false;
     QTextDocument *doc = document();
-    const auto abschnitt = [doc](int pos, int anzahl) {
-        QTextCursor stueck(doc);
-        stueck.setPosition(pos);
-        stueck.setPosition(pos + anzahl, QTextCursor::KeepAnchor);
-        return stueck.selectedText();
-    };
+    const auto abschnitt = [doc](int pos, int anzahl) { return textNachPosition(*doc, pos, anzahl); };
     const int bis = c.position();
     const int von = qMax(c.block().position(), graphemAnfang(abschnitt, doc->characterCount() - 1, bis));
     // One code point (a surrogate pair is one) the editor removes the same

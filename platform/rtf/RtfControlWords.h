@@ -71,7 +71,11 @@ enum class Cw : std::uint16_t {
     ClBrdrT, ClBrdrB, ClBrdrL, ClBrdrR, RowBorder, BrdrStyle, BrdrW, BrdrCf, ClCbPat,
     ClVertAlT, ClVertAlC, ClVertAlB, Trrh, Trleft, Trgaph, RowPadding, CellPadding,
     // characters and paragraphs
-    Caps, SCaps, PageBreakBefore, Ls, Ilvl, TlDot, TlHyph, TlUl, TlTh, TlEq
+    Caps, SCaps, PageBreakBefore, Ls, Ilvl, TlDot, TlHyph, TlUl, TlTh, TlEq,
+    // underline kinds other than \ul, in the order of underlineWords
+    // (RtfCharEffects.h), and outline, shadow, emboss, engrave
+    UlD, UlDb, UlDash, UlDashD, UlDashDD, UlHWave, UlLDash, UlTh, UlThD, UlThDash, UlThDashD, UlThDashDD,
+    UlThLDash, UlUlDbWave, UlW, UlWave, Outl, Shad, Embo, Impr
 };
 
 struct WordInfo {

@@ -17,7 +17,8 @@ std::size_t CharPropsHash::operator()(const CharProps &c) const noexcept
         return (std::uint64_t(std::uint32_t(high)) << 32) | std::uint32_t(low);
     };
     const int flags = (c.vertical + 1) | (c.caps << 2) | (c.bold << 4) | (c.italic << 5) | (c.underline << 6)
-        | (c.strike << 7) | (c.hidden << 8) | (c.marker << 9);
+        | (c.strike << 7) | (c.hidden << 8) | (c.marker << 9) | (c.underlineKind << 10) | (c.effects << 15)
+        | (int(c.raisedBy) << 19);
     std::uint64_t h = word(c.font, c.size) * 0x9E3779B97F4A7C15ull;
     h = (h ^ (h >> 29)) + word(c.fg, c.bg) * 0xBF58476D1CE4E5B9ull;
     h = (h ^ (h >> 32)) + word(c.field, flags) * 0x94D049BB133111EBull;
@@ -40,8 +41,27 @@ bool applyFormatWord(CharProps &c, ParaProps &p, Cw id, bool hasParam, int param
     case Cw::B: c.bold = on; return true;
     case Cw::I: c.italic = on; return true;
     case Cw::Ul:
-    case Cw::UlStyle: c.underline = on; return true;
-    case Cw::UlNone: c.underline = false; return true;
+        c.underline = on;
+        c.underlineKind = 0;
+        return true;
+    case Cw::UlD: case Cw::UlDb: case Cw::UlDash: case Cw::UlDashD: case Cw::UlDashDD: case Cw::UlHWave:
+    case Cw::UlLDash: case Cw::UlTh: case Cw::UlThD: case Cw::UlThDash: case Cw::UlThDashD: case Cw::UlThDashDD:
+    case Cw::UlThLDash: case Cw::UlUlDbWave: case Cw::UlW: case Cw::UlWave:
+        c.underline = on;
+        c.underlineKind = on ? static_cast<signed char>(int(id) - int(Cw::UlD) + 1) : 0;
+        return true;
+    case Cw::UlNone:
+        c.underline = false;
+        c.underlineKind = 0;
+        return true;
+    case Cw::Outl:
+    case Cw::Shad:
+    case Cw::Embo:
+    case Cw::Impr: {
+        const int bit = 1 << (int(id) - int(Cw::Outl));
+        c.effects = static_cast<signed char>(on ? (c.effects | bit) : (c.effects & ~bit));
+        return true;
+    }
     case Cw::Strike:
     case Cw::StrikeD: c.strike = on; return true;
     case Cw::V: c.hidden = on; return true;
@@ -58,8 +78,10 @@ bool applyFormatWord(CharProps &c, ParaProps &p, Cw id, bool hasParam, int param
     case Cw::Super: c.vertical = 1; return true;
     case Cw::Sub: c.vertical = -1; return true;
     case Cw::NoSuperSub: c.vertical = 0; return true;
-    case Cw::Up: c.vertical = (hasParam && param == 0) ? 0 : 1; return true;
-    case Cw::Dn: c.vertical = (hasParam && param == 0) ? 0 : -1; return true;
+    // Raised or lowered by a distance of its own (6 half points without
+    // one), which is no superscript: the size stays.
+    case Cw::Up: c.raisedBy = short(hasParam ? qBound(-3276, param, 3276) : 6); return true;
+    case Cw::Dn: c.raisedBy = short(hasParam ? -qBound(-3276, param, 3276) : -6); return true;
     case Cw::Fs: c.size = (hasParam && param > 0) ? qBound(2, param, 3276) : 24; return true;
     case Cw::F: c.font = hasParam ? param : -1; return true;
     case Cw::Cf: c.fg = qMax(0, param); return true;

@@ -33,6 +33,9 @@ struct CharProps {
     bool hidden = false;
     bool marker = false; // the text of a list item's number (\listtext)
     int style = -1;      // character style (\cs) of the style sheet, -1 for none
+    signed char underlineKind = 0; // the underline word (RtfCharEffects.h), 0 for \ul
+    signed char effects = 0;       // outline, shadow, emboss, engrave (CharEffect bits)
+    short raisedBy = 0;            // \up (positive) or \dn (negative), half points
     bool operator==(const CharProps &) const = default;
 };
 

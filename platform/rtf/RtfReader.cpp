@@ -287,6 +287,7 @@ RtfReadResult Reader::run()
     QTextFrameFormat root = m_doc.rootFrame()->frameFormat();
     if (!m_docGroups.isEmpty())
         root.setProperty(DocumentGroups, m_docGroups);
+    m_pageLayout += m_sections.firstSectionLayout();
     if (!m_pageLayout.isEmpty())
         root.setProperty(PageLayout, m_pageLayout);
     if (!m_styleSheet.isEmpty())
@@ -623,8 +624,8 @@ void Reader::word(const RtfTokenizer::Token &t)
             beginDestination(info, fresh);
         return;
     }
-    if (m_sections.inLaterSection() && grp.dest == DestKind::None && SectionKeeper::isSectionWord(t.text))
-        m_sections.word(t.text, t.hasParam, t.param);
+    if (grp.dest == DestKind::None)
+        m_sections.bodyWord(t.text, t.hasParam, t.param);
     if (info.id == Cw::Unknown) {
         if (grp.ignorable && m_stack.size() > 1)
             skipGroup(); // {\*\unknown ...}: neither shown nor kept
@@ -843,9 +844,7 @@ bool Reader::documentWord(const WordInfo &info, const RtfTokenizer::Token &t)
     case Cw::CellPadding:
         m_tables.definitionWord(info.id, t.text, t.param);
         return true;
-    case Cw::Columns:
-        if (t.param > 1)
-            m_losses |= Loss::Columns;
+    case Cw::Columns:   // kept with the section (RtfSections)
         return true;
     case Cw::MergedCell:
         m_tables.definitionWord(info.id, t.text, t.param);

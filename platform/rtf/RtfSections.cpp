@@ -52,6 +52,31 @@ void SectionKeeper::word(std::string_view name, bool hasParam, int param)
         m_head += QByteArray::number(param);
 }
 
+void SectionKeeper::bodyWord(std::string_view name, bool hasParam, int param)
+{
+    const auto startsWith = [name](std::string_view p) { return name.substr(0, p.size()) == p; };
+    const bool borderWord = startsWith("brdr") || name == "brsp";
+    const bool pageBorder = startsWith("pgbrdr");
+    const bool ofPageBorder = pageBorder || (borderWord && m_inPageBorder);
+    if (pageBorder)
+        m_inPageBorder = name == "pgbrdrt" || name == "pgbrdrb" || name == "pgbrdrl" || name == "pgbrdrr";
+    else if (!borderWord)
+        m_inPageBorder = false;
+    if (inLaterSection()) {
+        if (ofPageBorder || isSectionWord(name))
+            word(name, hasParam, param);
+        return;
+    }
+    const bool columns = name == "cols" || name == "colsx" || name == "colno" || name == "colsr" || name == "colw"
+        || name == "linebetcol";
+    if (!columns && !ofPageBorder)
+        return;
+    m_firstSection += '\\';
+    m_firstSection.append(name.data(), qsizetype(name.size()));
+    if (hasParam)
+        m_firstSection += QByteArray::number(param);
+}
+
 bool SectionKeeper::isHeaderOrFooter(const QByteArray &group)
 {
     QByteArrayView v(group);

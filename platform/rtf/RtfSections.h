@@ -31,6 +31,13 @@ public:
     // \pgwsxn, \cols, \titlepg ...), also those the reader knows no more of.
     static bool isSectionWord(std::string_view name);
     void word(std::string_view name, bool hasParam, int param);
+    // A word of the text's body outside any destination: a later section's
+    // words go to it; the first section's columns and page borders (with
+    // the border words after a page border's side: \pgbrdrt\brdrs\brdrw10)
+    // to firstSectionLayout(), which the page layout keeps, since they are
+    // no page layout word of their own.
+    void bodyWord(std::string_view name, bool hasParam, int param);
+    const QByteArray &firstSectionLayout() const { return m_firstSection; }
 
     // Whether a kept group is a header or a footer ({\header ...},
     // {\footerl ...}, ...): in a later section it is that section's own.
@@ -44,6 +51,8 @@ public:
 private:
     std::optional<QTextCursor> m_mark; // before the current section's mark
     QByteArray m_head;
+    QByteArray m_firstSection;
+    bool m_inPageBorder = false; // border words now belong to a page border
 };
 
 } // namespace rtf

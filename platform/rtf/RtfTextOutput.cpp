@@ -1,5 +1,6 @@
 #include "RtfTextOutput.h"
 
+#include "RtfCharEffects.h"
 #include "RtfKept.h"
 
 namespace rtf {
@@ -124,6 +125,8 @@ const QTextCharFormat &TextOutput::charFormat(const CharProps &c)
             f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         else if (c.vertical < 0)
             f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        if (c.underlineKind || c.effects || c.raisedBy)
+            applyCharEffects(f, c.underline ? c.underlineKind : 0, c.effects, c.raisedBy, c.size);
         if (m_colours.at(c.fg).isValid())
             f.setForeground(brush(c.fg));
         if (m_colours.at(c.bg).isValid())

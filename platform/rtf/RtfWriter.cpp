@@ -1,10 +1,11 @@
 #include "RtfWriter.h"
 
 #include "RtfBorders.h"
+#include "RtfCharEffects.h"
 #include "RtfCodePages.h"
 #include "RtfKept.h"
 #include "RtfLists.h"
-#include "Sonderzeichen.h"
+#include "RtfOut.h"
 
 #include <QBuffer>
 #include <algorithm>
@@ -36,7 +37,6 @@ using namespace rtf;
 namespace {
 
 constexpr double twipsPerPixel = 15.0;
-constexpr int lineLimit = 200;
 
 // Lengths in twips, kept within what a word processor takes (about eight
 // metres either way): a document read from a damaged file may hold any
@@ -50,214 +50,6 @@ int twips(double px)
     return int(std::lround(std::clamp(t, -hoechstensTwips, hoechstensTwips)));
 }
 
-// The Windows-1252 byte of a character, or -1 when it has none.
-int cp1252Byte(char16_t ch)
-{
-    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))
-        return ch;
-    switch (ch) {
-    case 0x20AC: return 0x80; case 0x201A: return 0x82; case 0x0192: return 0x83;
-    case 0x201E: return 0x84; case 0x2026: return 0x85; case 0x2020: return 0x86;
-    case 0x2021: return 0x87; case 0x02C6: return 0x88; case 0x2030: return 0x89;
-    case 0x0160: return 0x8A; case 0x2039: return 0x8B; case 0x0152: return 0x8C;
-    case 0x017D: return 0x8E; case 0x2018: return 0x91; case 0x2019: return 0x92;
-    case 0x201C: return 0x93; case 0x201D: return 0x94; case 0x2022: return 0x95;
-    case 0x2013: return 0x96; case 0x2014: return 0x97; case 0x02DC: return 0x98;
-    case 0x2122: return 0x99; case 0x0161: return 0x9A; case 0x203A: return 0x9B;
-    case 0x0153: return 0x9C; case 0x017E: return 0x9E; case 0x0178: return 0x9F;
-    default: return -1;
-    }
-}
-
-// RTF output with line lengths kept short: a line break goes in only
-// between tokens, where readers ignore it.
-class Out
-{
-public:
-    void raw(const QByteArray &bytes)
-    {
-        m_data += bytes;
-        const qsizetype nl = bytes.lastIndexOf('\n');
-        m_line = nl >= 0 ? bytes.size() - nl - 1 : m_line + bytes.size();
-        // Raw RTF ending in a control word still needs its delimiter.
-        m_needSpace = !bytes.isEmpty() && isAlnum(char16_t(bytes.back()));
-    }
-    // A control word (with its parameter); a space follows when text could
-    // otherwise run into it.
-    void word(const char *name, std::optional<int> param = {})
-    {
-        breakIfLong(16);
-        m_data += '\\';
-        m_data += name;
-        m_line += qsizetype(qstrlen(name)) + 1;
-        if (param) {
-            char digits[16];
-            const auto end = std::to_chars(digits, digits + sizeof digits, *param).ptr;
-            m_data.append(digits, end - digits);
-            m_line += end - digits;
-        }
-        m_needSpace = true;
-    }
-    void open()
-    {
-        breakIfLong(1);
-        m_data += '{';
-        ++m_line;
-        m_needSpace = false;
-    }
-    void close()
-    {
-        breakIfLong(1);
-        m_data += '}';
-        ++m_line;
-        m_needSpace = false;
-    }
-    // How characters are written: \'hh stands for a byte of code page 1252,
-    // which is right only for fonts read in that code page. Text in fonts of
-    // other code pages goes out as \uN? beyond ASCII. Text in symbol fonts,
-    // whose every byte a reader maps to a symbol, goes out as the byte of
-    // the font's own encoding where the font has the character (as word
-    // processors write it, so that every reader finds the same glyph), and
-    // as \uN? where it has not.
-    enum class Encoding { Cp1252, UnicodeBeyondAscii, FontBytes };
-    void setEncoding(Encoding e, const QHash<char16_t, unsigned char> *fontBytes = nullptr)
-    {
-        m_encoding = e;
-        m_fontBytes = fontBytes;
-    }
-    void text(const QString &s)
-    {
-        for (const QChar qc : s)
-            character(qc.unicode());
-    }
-    void character(char16_t ch)
-    {
-        switch (ch) {
-        case u'\\': symbol("\\\\"); return;
-        case u'{': symbol("\\{"); return;
-        case u'}': symbol("\\}"); return;
-        case u'\t': word("tab"); return;
-        case sonderzeichen::Zeilenumbruch: word("line"); return;
-        case sonderzeichen::Absatzende: word("par"); return;
-        case 0x00A0: symbol("\\~"); return;
-        case 0x00AD: symbol("\\-"); return;
-        case 0x2011: symbol("\\_"); return;
-        default: break;
-        }
-        if (ch == 0 || ch == QChar::ObjectReplacementCharacter)
-            return;
-        if (ch < 0x20) {
-            // A control character has no word of its own; its byte keeps it.
-            static const char hex[] = "0123456789abcdef";
-            const char buf[4] = {'\\', '\'', hex[ch >> 4], hex[ch & 15]};
-            symbol(QByteArray(buf, 4));
-            return;
-        }
-        if (m_encoding == Encoding::FontBytes) {
-            const auto it = m_fontBytes ? m_fontBytes->constFind(ch) : QHash<char16_t, unsigned char>::const_iterator();
-            if (m_fontBytes && it != m_fontBytes->cend())
-                fontByte(*it);
-            else
-                unicode(ch);
-            return;
-        }
-        if (m_encoding == Encoding::UnicodeBeyondAscii && ch >= 0x80) {
-            word("u", int(qint16(ch)));
-            m_data += '?';
-            ++m_line;
-            m_needSpace = false;
-            return;
-        }
-        if (ch < 0x80) {
-            plain(char(ch));
-            return;
-        }
-        const int b = cp1252Byte(ch);
-        if (b >= 0) {
-            hexByte(b);
-            return;
-        }
-        unicode(ch);
-    }
-    void newline()
-    {
-        if (m_needSpace)
-            m_data += ' ';
-        m_data += "\r\n";
-        m_line = 0;
-        m_needSpace = false;
-    }
-    void hexData(const QByteArray &bytes)
-    {
-        static const char hex[] = "0123456789abcdef";
-        newline();
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const unsigned char b = static_cast<unsigned char>(bytes[i]);
-            m_data += hex[b >> 4];
-            m_data += hex[b & 15];
-            if ((i + 1) % 64 == 0)
-                m_data += "\r\n";
-        }
-        newline();
-    }
-    // A byte as \'hh, outside text (list level texts).
-    void hexByte(int b)
-    {
-        static const char hex[] = "0123456789abcdef";
-        const char buf[4] = {'\\', '\'', hex[(b >> 4) & 15], hex[b & 15]};
-        symbol(QByteArray(buf, 4));
-    }
-    QByteArray &data() { return m_data; }
-
-private:
-    void plain(char ch)
-    {
-        breakIfLong(1);
-        if (m_needSpace && (ch == ' ' || isAlnum(char16_t(ch)) || ch == '-'))
-            m_data += ' ', ++m_line;
-        m_needSpace = false;
-        m_data += ch;
-        ++m_line;
-    }
-    void unicode(char16_t ch)
-    {
-        word("u", int(qint16(ch)));
-        m_data += '?';
-        ++m_line;
-        m_needSpace = false;
-    }
-    // A byte of a symbol font: printable ASCII as itself, the rest as \'hh.
-    void fontByte(unsigned char b)
-    {
-        if (b >= 0x20 && b < 0x80 && b != '\\' && b != '{' && b != '}')
-            plain(char(b));
-        else
-            hexByte(b);
-    }
-    static bool isAlnum(char16_t ch)
-    {
-        return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
-    }
-    void symbol(const QByteArray &s)
-    {
-        breakIfLong(s.size());
-        m_data += s;
-        m_line += s.size();
-        m_needSpace = false;
-    }
-    void breakIfLong(qsizetype coming)
-    {
-        if (m_line + coming > lineLimit - 8)
-            newline(); // a pending space ends the control word before it
-    }
-
-    QByteArray m_data;
-    qsizetype m_line = 0;
-    bool m_needSpace = false;
-    Encoding m_encoding = Encoding::Cp1252;
-    const QHash<char16_t, unsigned char> *m_fontBytes = nullptr;
-};
-
 QByteArray withoutGroups(const QByteArray &groups, const QList<QByteArray> &names);
 
 struct RunFormat {
@@ -268,6 +60,9 @@ struct RunFormat {
     signed char vertical = 0;
     signed char caps = 0; // 1 capitals, 2 small capitals
     int style = -1;       // character style (\cs), -1 for none
+    int underlineKind = 0; // the underline word kept from the file (RtfCharEffects.h)
+    int effects = 0;       // outline, shadow, emboss, engrave
+    int raisedBy = 0;      // \up, \dn in half points
     bool bold = false, italic = false, underline = false, strike = false;
     bool operator==(const RunFormat &) const = default;
 };
@@ -1317,6 +1112,14 @@ void Writer::applyRun(const QTextCharFormat &f, int font)
     r.italic = f.fontItalic();
     r.underline = f.fontUnderline() || f.underlineStyle() != QTextCharFormat::NoUnderline;
     r.strike = f.fontStrikeOut();
+    // Kept words the reader read and the editor only draws as the nearest:
+    // the underline kind while the run still has that look.
+    if (r.underline && f.hasProperty(UnderlineKind)
+        && f.underlineStyle() == nearestUnderline(f.intProperty(UnderlineKind)))
+        r.underlineKind = qBound(0, f.intProperty(UnderlineKind), underlineKinds - 1);
+    r.effects = f.intProperty(CharEffects) & 15;
+    if (f.hasProperty(RaisedBy))
+        r.raisedBy = f.intProperty(RaisedBy);
     r.vertical = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
         : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? -1 : 0;
     r.caps = f.fontCapitalization() == QFont::AllUppercase ? 1 : f.fontCapitalization() == QFont::SmallCaps ? 2 : 0;
@@ -1342,9 +1145,16 @@ void Writer::applyRun(const QTextCharFormat &f, int font)
     if (r.italic)
         m_out.word("i");
     if (r.underline)
-        m_out.word("ul");
+        m_out.word(r.underlineKind > 0 ? underlineWords[r.underlineKind] : "ul");
     if (r.strike)
         m_out.word("strike");
+    for (int i = 0; i < 4; ++i)
+        if (r.effects & (1 << i))
+            m_out.word(effectWords[i]);
+    if (r.raisedBy > 0)
+        m_out.word("up", r.raisedBy);
+    else if (r.raisedBy < 0)
+        m_out.word("dn", -r.raisedBy);
     if (r.caps == 1)
         m_out.word("caps");
     else if (r.caps == 2)

@@ -127,6 +127,7 @@ private slots:
     void ladeWarnungNurFuerBeschaedigteDateien();
     void speichernUnterHaengtErweiterungAn_data();
     void speichernUnterHaengtErweiterungAn();
+    void grosseTextseiteBleibtUnterRtfNamenTextseite();
     void unbenanntIstSeiteOhneDatei();
     void fehlgeschlagenesSpeichernLaesstAllesStehen();
     void speichernAlleNurGeaenderte();
@@ -564,6 +565,36 @@ void TestDateibefehle::speichernUnterHaengtErweiterungAn()
     menue(f, "HMSpeichernals");
     QCOMPARE(f.dialoge->speichernStart.last().name, pfad("su/" + name));
     QCOMPARE(f.dialoge->speichernStart.last().filter, filter);
+}
+
+// A big text page saved under an RTF name is written as RTF, but stays a
+// text page: as a formatted page its many lines would take far longer than
+// the save. Saving it again still writes RTF, its final line end included.
+void TestDateibefehle::grosseTextseiteBleibtUnterRtfNamenTextseite()
+{
+    const QString text = QStringLiteral("Zeile\n").repeated(120'000);
+    schreib(pfad("gross.txt"), text.toUtf8());
+    Testfenster f({pfad("gross.txt")});
+    QVERIFY(f->Editor()->isPlainText());
+    f.dialoge->speichernAntworten.append(Dialoge::SpeicherWahl{pfad("gross.rtf"), 2});
+    menue(f, "HMSpeichernals");
+    QVERIFY(f.dialoge->fehler.isEmpty());
+    QCOMPARE(f->kartei()->tabText(0), QStringLiteral("gross.rtf"));
+    QVERIFY(f->Editor()->isPlainText());
+    QCOMPARE(f->Editor()->text(), text);
+    QByteArray bytes = lies(pfad("gross.rtf"));
+    QVERIFY(bytes.startsWith("{\\rtf1"));
+    QCOMPARE(bytes.count("Zeile\\par"), 120'000);
+    QVERIFY(bytes.endsWith("\\pard}\r\n"));   // the empty line after the last line end
+
+    f->Editor()->setSelStart(0);
+    f->Editor()->replaceSelection(QStringLiteral("Neu "));
+    menue(f, "HMSpeichern");
+    QVERIFY(f.dialoge->speichernAntworten.isEmpty());
+    bytes = lies(pfad("gross.rtf"));
+    QVERIFY(bytes.startsWith("{\\rtf1"));
+    QVERIFY(bytes.contains("Neu Zeile\\par"));
+    QVERIFY(!f->Editor()->isModified());
 }
 
 void TestDateibefehle::unbenanntIstSeiteOhneDatei()

@@ -100,6 +100,8 @@ private slots:
     void rueckschrittLoeschtGanzesZeichen_data();
     void rueckschrittLoeschtGanzesZeichen();
     void rueckschrittAufRtfSeiteBleibtSonstWieGewohnt();
+    void loeschenNebenTabelle_data();
+    void loeschenNebenTabelle();
     void getipptNimmtFormatDesNachbarn_data();
     void getipptNimmtFormatDesNachbarn();
     void zugaenglichBearbeitbar();
@@ -617,6 +619,54 @@ void TstSeitenarten::rueckschrittAufRtfSeiteBleibtSonstWieGewohnt()
     QCOMPARE(e.text(), QStringLiteral("Eins\nPu"));
     e.undo();
     QCOMPARE(e.text(), QStringLiteral("Eins\nPunkt"));
+}
+
+// Backspace and Delete in a short paragraph right after a table remove one
+// character as anywhere else: the character before the caret is read by
+// positions, and a piece that starts inside the table is not widened to
+// whole cells. Through the window's keys, as a user presses them.
+void TstSeitenarten::loeschenNebenTabelle_data()
+{
+    QTest::addColumn<QByteArray>("tasten");   // 'x' types, '<' Backspace, '>' Delete, 'E' Ctrl+End, 'H' Home
+    QTest::addColumn<QString>("absatz");
+    QTest::newRow("x getippt, Rückschritt") << QByteArray("Ex<") << QStringLiteral("ab");
+    QTest::newRow("Rückschritt am Ende") << QByteArray("E<") << QStringLiteral("a");
+    QTest::newRow("zweimal Rückschritt") << QByteArray("E<<") << QStringLiteral("");
+    QTest::newRow("Entf am Absatzanfang") << QByteArray("EH>") << QStringLiteral("b");
+    QTest::newRow("Entf, dann getippt") << QByteArray("EH>x") << QStringLiteral("xb");
+}
+
+void TstSeitenarten::loeschenNebenTabelle()
+{
+    QFETCH(QByteArray, tasten);
+    QFETCH(QString, absatz);
+    Testfenster f;
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.fenster.get()));
+    RichEdit *e = f->Editor();
+    e->setPlainText(false);
+    auto *doc = new QTextDocument;
+    readRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n"
+            "\\trowd\\cellx1500\\cellx3000\\intbl Erste Zelle\\cell Zweite Zelle\\cell\\row\n"
+            "\\trowd\\cellx1500\\cellx3000\\intbl Dritte Zelle\\cell Vierte Zelle\\cell\\row\n"
+            "\\pard ab\n"
+            "}",
+            *doc);
+    e->takeDocument(doc);
+    QVERIFY(e->text().endsWith(QStringLiteral("ab")));
+    const QString vorAbsatz = e->text().chopped(2);
+    QWidget *ziel = e->focusTarget();
+    ziel->setFocus();
+    for (const char taste : tasten) {
+        switch (taste) {
+        case 'E': QTest::keyClick(ziel, Qt::Key_End, Qt::ControlModifier); break;
+        case 'H': QTest::keyClick(ziel, Qt::Key_Home); break;
+        case '<': QTest::keyClick(ziel, Qt::Key_Backspace); break;
+        case '>': QTest::keyClick(ziel, Qt::Key_Delete); break;
+        default: QTest::keyClick(ziel, taste); break;
+        }
+    }
+    QCOMPARE(e->text(), vorAbsatz + absatz);
 }
 
 // Text typed on an opened rich page takes the format of the text it joins:

@@ -76,6 +76,31 @@ void TestKonverter::converts()
     QVERIFY2(written.contains(contains), written.constData());
 }
 
+// Text to RTF and back gives the same lines, the final line end (or its
+// absence) and empty lines included; every line end comes back as LF.
+void TestKonverter::textThroughRtfKeepsItsLines_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("zurueck");
+    QTest::addRow("ohne Zeilenende") << QByteArray("a\nb") << QByteArray("a\nb");
+    QTest::addRow("mit Zeilenende") << QByteArray("a\nb\n") << QByteArray("a\nb\n");
+    QTest::addRow("zwei am Schluss") << QByteArray("a\n\n") << QByteArray("a\n\n");
+    QTest::addRow("nur Zeilenenden") << QByteArray("\n\n\n") << QByteArray("\n\n\n");
+    QTest::addRow("CR LF und CR") << QByteArray("a\r\nb\rc\r\n") << QByteArray("a\nb\nc\n");
+    QTest::addRow("leer") << QByteArray() << QByteArray();
+}
+
+void TestKonverter::textThroughRtfKeepsItsLines()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, zurueck);
+    QTemporaryDir dir;
+    write(dir.filePath("a.txt"), text);
+    QCOMPARE(convert({dir.filePath("a.txt"), dir.filePath("a.rtf")}).exitCode, 0);
+    QCOMPARE(convert({dir.filePath("a.rtf"), dir.filePath("b.txt")}).exitCode, 0);
+    QCOMPARE(read(dir.filePath("b.txt")), zurueck);
+}
+
 void TestKonverter::failsClearlyAndKeepsOldOutput_data()
 {
     QTest::addColumn<QString>("in");

@@ -12,5 +12,7 @@ private slots:
     void converts();
     void failsClearlyAndKeepsOldOutput_data();
     void failsClearlyAndKeepsOldOutput();
+    void textThroughRtfKeepsItsLines_data();
+    void textThroughRtfKeepsItsLines();
     void usage();
 };

@@ -257,8 +257,13 @@ void TestRtfReader::formatting_data()
     row("chcbpat", R"(\chcbpat2 H)", "H", "bg", QStringLiteral("#0000ff"));
     row("super", R"(\super S)", "S", "vertical", int(QTextCharFormat::AlignSuperScript));
     row("sub", R"(\sub S)", "S", "vertical", int(QTextCharFormat::AlignSubScript));
-    row("up", R"(\up6 S)", "S", "vertical", int(QTextCharFormat::AlignSuperScript));
-    row("dn", R"(\dn6 S)", "S", "vertical", int(QTextCharFormat::AlignSubScript));
+    // Raised and lowered by a distance of their own, not superscript.
+    row("up", R"(\up6 S)", "S", "vertical", int(QTextCharFormat::AlignNormal));
+    row("up raises by its distance", R"(\fs24\up6 S)", "S", "baselineOffset", 25.0);
+    row("dn lowers by its distance", R"(\fs20\dn4 S)", "S", "baselineOffset", -20.0);
+    row("wavy underline drawn wavy", R"(\ulwave W)", "W", "underlineStyle", int(QTextCharFormat::WaveUnderline));
+    row("dotted underline drawn dotted", R"(\uld W)", "W", "underlineStyle", int(QTextCharFormat::DotLine));
+    row("ulnone ends a kind", R"(\ulwave a\ulnone W)", "W", "underline", false);
     row("nosupersub", R"(\super a\nosupersub N)", "N", "vertical", int(QTextCharFormat::AlignNormal));
     row("centre", R"(\pard\qc C\par)", "C", "align", int(Qt::AlignHCenter));
     row("right", R"(\pard\qr R\par)", "R", "align", int(Qt::AlignRight));
@@ -314,7 +319,11 @@ void TestRtfReader::formatting()
     else if (property == u"italic")
         actual = f.fontItalic();
     else if (property == u"underline")
-        actual = f.fontUnderline();
+        actual = f.fontUnderline() || f.underlineStyle() != QTextCharFormat::NoUnderline;
+    else if (property == u"underlineStyle")
+        actual = int(f.underlineStyle());
+    else if (property == u"baselineOffset")
+        actual = f.baselineOffset();
     else if (property == u"strike")
         actual = f.fontStrikeOut();
     else if (property == u"size")

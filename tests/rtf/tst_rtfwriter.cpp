@@ -10,6 +10,7 @@
 #include "RtfKept.h"
 #include "Klartext.h"
 #include "RtfReader.h"
+#include "RtfTextWriter.h"
 #include "RtfWriter.h"
 
 #include <QFile>
@@ -493,16 +494,52 @@ void TestRtfWriter::writesWhatOtherReadersKeep_data()
         // A font of charset 1 names no code page: readers could take its
         // bytes in any, so its text beyond ASCII goes out as \uN.
         << QByteArrayList{"\\f0\\fs24 Stra\\u223?e", "\\f1\\fs24 Strau\\'df"} << QByteArrayList{};
-    QTest::addRow("symbol font text goes back as the font's own bytes")
+    QTest::addRow("symbol font text goes back as Unicode with the font's own bytes")
         << Build([](QTextDocument &doc) {
                readRtf(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1 Symbol;}{\f2\fcharset2 Wingdings;}{\f3\fcharset2 Marlett;}})"
                        R"(\pard\f0 x{\f1 \'b7\tab a\'e5}{\f2 \'fc}{\f3 \'62}\par})",
                        doc);
            })
-        // The Symbol font's bullet and sum sign, Wingdings' check mark and
-        // a byte of a symbol font of unknown encoding: each its byte again.
-        << QByteArrayList{R"(\f1\fs24\'b7\tab a\'e5)", R"(\f2\fs24\'fc)", R"(\f3\fs24 b)"}
-        << QByteArrayList{"\\u8226", "\\u945", "\\u10003", "\\u61538"};
+        // The Symbol font's bullet, alpha and sum sign and Wingdings' check
+        // mark: each its character, its byte for readers without Unicode.
+        // A byte of a symbol font of unknown encoding: its byte again.
+        << QByteArrayList{R"(\f1\fs24\u8226\'b7\tab\u945\'61\u8721\'e5)", R"(\f2\fs24\u10003\'fc)", R"(\f3\fs24 b)"}
+        << QByteArrayList{"\\u61538", "\\u8226?", "\\u8721?"};
+    QTest::addRow("bookmarks, table of contents and index entries stay where they were")
+        << Build([](QTextDocument &doc) {
+               readRtf(R"({\rtf1\ansi\pard Vor {\*\bkmkstart _Toc1}Kapitel{\*\bkmkend _Toc1}{\tc Kapitel eins\tcl1}{\xe {Wort}} nach\par)"
+                       R"(Seite {\field{\*\fldinst PAGEREF _Toc1 \\h}{\fldrslt 1}}\par})",
+                       doc);
+           })
+        << QByteArrayList{R"(Vor {\*\bkmkstart _Toc1}Kapitel{\*\bkmkend _Toc1}{\tc Kapitel eins\tcl1}{\xe {Wort}} nach)",
+                          R"({\field{\*\fldinst PAGEREF _Toc1 \\h}{\fldrslt 1}})"}
+        << QByteArrayList{};
+    QTest::addRow("outline, shadow, emboss, engrave and underline kinds are kept")
+        << Build([](QTextDocument &doc) {
+               readRtf(R"({\rtf1\ansi\pard {\outl a} {\shad b} {\embo\impr c} {\uldb d} {\ulwave e} {\ulthdashdd f} {\ul g}\par})",
+                       doc);
+           })
+        << QByteArrayList{"\\outl a", "\\shad b", "\\embo\\impr c", "\\uldb d", "\\ulwave e", "\\ulthdashdd f", "\\ul g"}
+        << QByteArrayList{"\\ul d", "\\ul e"};
+    QTest::addRow("raised and lowered text keeps its distance")
+        << Build([](QTextDocument &doc) {
+               readRtf(R"({\rtf1\ansi\pard a{\up6 hoch}b{\dn4 tief}c{\super s}\par})", doc);
+           })
+        << QByteArrayList{"\\up6 hoch", "\\dn4 tief", "\\super s"} << QByteArrayList{"\\super hoch", "\\sub tief"};
+    QTest::addRow("the first section's columns and page borders are kept")
+        << Build([](QTextDocument &doc) {
+               readRtf(R"({\rtf1\ansi\paperw11906\pgbrdrt\brdrs\brdrw10\brsp20\pgbrdrb\brdrdb\brdrw15\pgbrdropt32)"
+                       R"(\sectd\cols2\colsx708\linebetcol\pard Eins\par\sect\sectd\cols3\pgbrdrl\brdrs\brdrw5\pard Zwei\par})",
+                       doc);
+           })
+        << QByteArrayList{"\\pgbrdrt\\brdrs\\brdrw10\\brsp20\\pgbrdrb\\brdrdb\\brdrw15\\pgbrdropt32",
+                          "\\cols2\\colsx708\\linebetcol", "\\sect\\sectd\\cols3\\pgbrdrl\\brdrs\\brdrw5"}
+        << QByteArrayList{};
+    QTest::addRow("symbol font text given as Unicode stays Unicode with the font's byte")
+        << Build([](QTextDocument &doc) {
+               readRtf(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f3\fcharset2 Symbol;}}\pard\f0 x{\f3 \u8721\'11}\par})", doc);
+           })
+        << QByteArrayList{R"(\f3\fs24\u8721\'e5)"} << QByteArrayList{R"(\f3\fs24\'e5)"};
     QTest::addRow("text typed into symbol text is not taken as the font's bytes")
         << Build([](QTextDocument &doc) {
                readRtf(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1 Symbol;}}\pard\f0 x{\f1 \'b7\'b7}\par})", doc);
@@ -510,7 +547,7 @@ void TestRtfWriter::writesWhatOtherReadersKeep_data()
                c.setPosition(3);
                c.insertText(QStringLiteral("Zz\u2022"));
            })
-        << QByteArrayList{R"(\f1\fs24\'b7)", "Zz", R"(\'b7\'b7)"} << QByteArrayList{"\\u90?", R"(\f1\fs24 Zz)"};
+        << QByteArrayList{R"(\f1\fs24\u8226\'b7\u8226\'b7)", "Zz"} << QByteArrayList{"\\u90?", R"(\f1\fs24 Zz)"};
     QTest::addRow("a symbol field stored without its result goes back so")
         << Build([](QTextDocument &doc) {
                readRtf(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f3\fcharset2 Symbol;}})"
@@ -564,6 +601,50 @@ void TestRtfWriter::writesWhatOtherReadersKeep()
     QTextDocument again;
     QCOMPARE(readRtf(out, again).status, RtfReadResult::Status::Ok);
     QCOMPARE(klartext(again).remove(u'\n').remove(u'\t'), klartext(doc).remove(u'\n').remove(u'\t'));
+}
+
+
+// Plain text written straight as RTF gives the bytes the document writer
+// gives for a document holding that text, in the same font: every line end
+// a paragraph (CR LF one), escapes, long lines and the empty last paragraph
+// of a text that ends in a line end. Also when the text comes in pieces that
+// split a CR LF or a surrogate pair.
+void TestRtfWriter::plainTextAsTheDocumentWouldBe_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QFont>("font");
+    const QFont dejaVu(QStringLiteral("DejaVu Sans"), 11);
+    QFont inPixeln(QStringLiteral("Noto Sans Mono"));
+    inPixeln.setPixelSize(13);
+    const QString sonder = QString::fromUtf8("Grüße {a} \\b\ttab €‚ 中 \u00a0\u00ad\u2011\u2028") + QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("leer") << QString() << dejaVu;
+    QTest::newRow("eine Zeile") << QStringLiteral("abc") << dejaVu;
+    QTest::newRow("Zeilenende am Schluss") << QStringLiteral("a\n") << dejaVu;
+    QTest::newRow("nur Zeilenenden") << QStringLiteral("\n\n\n") << dejaVu;
+    QTest::newRow("CR, LF, CR LF, U+2029") << QStringLiteral("a\rb\nc\r\nd\u2029e\r\r\n\n") << dejaVu;
+    QTest::newRow("Sonderzeichen") << sonder + u'\n' + sonder << dejaVu;
+    QTest::newRow("lange Zeile") << QString(QStringLiteral("Wort{und}Wort ")).repeated(60) << dejaVu;
+    QTest::newRow("Schrift in Pixeln") << QStringLiteral("x\ny") << inPixeln;
+    QTest::newRow("Schriftname mit Umlaut") << QStringLiteral("x") << QFont(QStringLiteral("Grüne Schrift"), 10);
+}
+
+void TestRtfWriter::plainTextAsTheDocumentWouldBe()
+{
+    QFETCH(QString, text);
+    QFETCH(QFont, font);
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    doc.setPlainText(text);
+    const QByteArray soll = writeRtf(doc);
+    QCOMPARE(writeRtfFromText(text, font), soll);
+    // One character per piece.
+    const QByteArray stueckweise = writeRtfFromText(
+        [&text](const std::function<void(QStringView)> &take) {
+            for (qsizetype i = 0; i < text.size(); ++i)
+                take(QStringView(text).mid(i, 1));
+        },
+        font);
+    QCOMPARE(stueckweise, soll);
 }
 
 QTEST_MAIN(TestRtfWriter)

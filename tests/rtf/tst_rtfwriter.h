@@ -19,4 +19,6 @@ private slots:
     void extremeFontNumbers();
     void writesWhatOtherReadersKeep_data();
     void writesWhatOtherReadersKeep();
+    void plainTextAsTheDocumentWouldBe_data();
+    void plainTextAsTheDocumentWouldBe();
 };

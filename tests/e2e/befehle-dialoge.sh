@@ -75,20 +75,21 @@ e2e_wait_accessible $'^label\tZeilen gesamt: ([3-9]|[1-9][0-9]+)\t' \
 e2e_screenshot befehle-zeilenumbruch
 
 # F10, then Return: the menu opens and no line break is typed.
-xdotool key ctrl+s
-sleep 0.3
-vorher=$(od -An -tx1 "$work/offen.txt")
+seitentext() { e2e_read_accessible | grep $'^text\toffen.txt\t'; }
+vorher=$(seitentext)
+[ -n "$vorher" ] || e2e_fail "the page offen.txt is not read: $(e2e_read_accessible)"
 xdotool key F10
-sleep 0.3
+e2e_wait_state ! textfokus || e2e_fail "F10 did not take the keyboard to the menu bar"
 xdotool key Return
-sleep 0.4
+e2e_wait_state menue-offen Datei || e2e_fail "Return after F10 did not open the menu"
 e2e_screenshot befehle-f10
-xdotool key Escape Escape
-sleep 0.3
-xdotool key ctrl+s
-sleep 0.5
-nachher=$(od -An -tx1 "$work/offen.txt")
-[ "$vorher" = "$nachher" ] || e2e_fail "F10 and Return changed the text"
+xdotool key Escape
+e2e_wait_state ! menue-offen Datei || e2e_fail "Escape did not close the menu"
+xdotool key Escape
+e2e_wait_state textfokus || e2e_fail "the second Escape did not give the keyboard back to the page"
+# The keys went in order, so the page now shows all they did.
+nachher=$(seitentext)
+[ "$vorher" = "$nachher" ] || e2e_fail "F10 and Return changed the text: $nachher"
 xdotool type --delay 30 "z"
 xdotool key ctrl+s
 e2e_wait_until grep -q 'z' "$work/offen.txt" || e2e_fail "keys after F10 and Escape do not reach the page"

@@ -216,3 +216,21 @@ e2e_tab() {
     /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/waehle-karte.py" pagolin "$1" 2>"$E2E_TMP/karte.err" \
         || e2e_fail "cannot choose the tab $1: $(cat "$E2E_TMP/karte.err")"
 }
+
+# Waits up to 10 s until the program is in a state (see zustand.py):
+# e2e_wait_state textfokus, e2e_wait_state menue-offen Datei; with "!"
+# first, until it is not.
+e2e_wait_state() {
+    local nicht=
+    if [ "$1" = "!" ]; then nicht=1; shift; fi
+    local i
+    for i in $(seq 50); do
+        if /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/zustand.py" pagolin "$@"; then
+            [ -z "$nicht" ] && return 0
+        else
+            [ -n "$nicht" ] && return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}

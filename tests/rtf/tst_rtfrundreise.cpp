@@ -69,31 +69,14 @@ const QHash<QString, const char *> &originalsLibreOfficeMisreads()
     return misread;
 }
 
-QString baseName(const QString &file)
-{
-    return QFileInfo(file).completeBaseName();
-}
-
-// Converts each file into outDir/NAME.html. Many files go to one LibreOffice
-// start; a file that takes LibreOffice down or hangs it is tried once on its
-// own, so it cannot cost the others their turn.
+// Converts each file into outDir/NAME.html, many files per LibreOffice
+// start; a file that hangs LibreOffice or takes it down is given up without
+// costing the others their turn. Conversions of unchanged files come from
+// the build folder's cache.
 void convertToHtml(const QString &soffice, const QString &profile, const QStringList &files, const QString &outDir)
 {
-    auto run = [&](const QStringList &batch, int seconds) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(soffice, libreOfficeConversion(profile, QStringLiteral("html"), outDir) + batch);
-        if (!p.waitForFinished(seconds * 1000)) {
-            p.kill();
-            p.waitForFinished(5000);
-        }
-    };
-    constexpr int perStart = 40;
-    for (qsizetype i = 0; i < files.size(); i += perStart)
-        run(files.mid(i, perStart), 600);
-    for (const QString &f : files)
-        if (!QFile::exists(outDir + u'/' + baseName(f) + QStringLiteral(".html")))
-            run({f}, 30);
+    convertWithLibreOffice(soffice, profile, QStringLiteral("html"), files, outDir,
+                           QStringLiteral(PAGOLIN_LIBREOFFICE_CACHE));
 }
 
 QByteArray readAll(const QString &path)

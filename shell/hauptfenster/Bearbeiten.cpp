@@ -49,4 +49,7 @@ void THauptfenster::HMZeilenumbruchClick()
     const bool umbruch = m_zeilenumbruch->isChecked();
     for (int i = 0; i < m_seiten->anzahl(); ++i)
         m_seiten->editor(i)->setWordWrap(umbruch);
+    // The lines as the user sees them changed: the panels show them now,
+    // not at the next key.
+    Statusupdate();
 }

@@ -302,8 +302,8 @@ void TestHauptfenster::statuszeileMitZeilenumbruch()
     e->setSelStart(e->textLength());
     QCOMPARE(f->statusZeile()->panelText(3), QStringLiteral("Zeilen gesamt: 2"));
     QCOMPARE(f->statusZeile()->panelText(1), QStringLiteral("Y: 2"));
+    // The menu command alone, no key after it, brings the panels up to date.
     f->findChild<QAction *>("HMZeilenumbruch")->trigger();
-    f->Statusupdate();
     const int zeilen = f->statusZeile()->panelText(3).mid(15).toInt();
     QVERIFY2(zeilen > 5, qPrintable(f->statusZeile()->panelText(3)));
     QCOMPARE(f->statusZeile()->panelText(1), QStringLiteral("Y: %1").arg(zeilen));

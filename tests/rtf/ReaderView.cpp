@@ -355,12 +355,17 @@ private:
             m_open.isEmpty() ? std::array<bool, ReaderView::EmphasisCount>{} : m_open.last().on;
         // LibreOffice writes a character of a symbol font as U+F0xx, the
         // font's own byte xx; a reader sees the symbol it draws there.
+        // Where it keeps the font's byte as a character of its own (an "a"
+        // in the Symbol font), a reader sees the symbol too (an alpha).
         int symbolCodePage = rtf::codePageForFontName(m_open.isEmpty() ? QString() : m_open.last().face);
-        if (!rtf::isSymbolCodePage(symbolCodePage) || symbolCodePage == rtf::privateSymbolCodePage)
+        const bool knownSymbolFont = rtf::isSymbolCodePage(symbolCodePage) && symbolCodePage != rtf::privateSymbolCodePage;
+        if (!knownSymbolFont)
             symbolCodePage = rtf::symbolCodePage;
         for (QChar ch : s) {
             if (ch.unicode() >= 0xF020 && ch.unicode() <= 0xF0FF)
                 ch = QChar(m_codePages.singleByteTable(symbolCodePage)[ch.unicode() - 0xF000]);
+            else if (knownSymbolFont && ch.unicode() > 0x20 && ch.unicode() <= 0xFF)
+                ch = QChar(m_codePages.singleByteTable(symbolCodePage)[ch.unicode()]);
             if (ch.isSpace()) {
                 endWord();
                 continue;

@@ -41,6 +41,29 @@ struct Suchlauf {
     }
 };
 
+// The window on screen with one page of text, and the find dialog opened
+// from the menu with such typed into its field, as a user does it.
+struct SichtbareSuche {
+    Testfenster f;
+    ErsetzenDialog *dialog = nullptr;
+    bool bereit = false;
+
+    SichtbareSuche(bool nurText, const QString &text, const QString &such)
+    {
+        f->show();
+        if (!QTest::qWaitForWindowActive(f.fenster.get()))
+            return;
+        f->Editor()->setPlainText(nurText);
+        f->Editor()->setText(text);
+        f->findChild<QAction *>("HMSuchen")->trigger();
+        dialog = f->ersetzenDialog();
+        if (!QTest::qWaitForWindowActive(dialog))
+            return;
+        QTest::keyClicks(dialog->findChild<QLineEdit *>("DialogSuchtext"), such);
+        bereit = true;
+    }
+};
+
 const QString nichtGefunden(const QString &t)
 {
     return QStringLiteral("Kann Suchtext \" ") + t + QStringLiteral(" \" nicht (mehr) finden!");
@@ -245,17 +268,11 @@ void TestSuchenFenster::nachDemKnopfTipptManImText()
     QFETCH(bool, nurText);
     QFETCH(QString, knopf);
     QFETCH(QString, danach);
-    Testfenster f;
-    f->show();
-    QVERIFY(QTest::qWaitForWindowActive(f.fenster.get()));
+    SichtbareSuche s(nurText, QStringLiteral("eins zwei drei"), QStringLiteral("zwei"));
+    QVERIFY(s.bereit);
+    Testfenster &f = s.f;
+    ErsetzenDialog *dialog = s.dialog;
     RichEdit *e = f->Editor();
-    e->setPlainText(nurText);
-    e->setText(QStringLiteral("eins zwei drei"));
-    f->findChild<QAction *>("HMSuchen")->trigger();
-    ErsetzenDialog *dialog = f->ersetzenDialog();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
-    QLineEdit *such = dialog->findChild<QLineEdit *>("DialogSuchtext");
-    QTest::keyClicks(such, QStringLiteral("zwei"));
     QTest::keyClicks(dialog->findChild<QLineEdit *>("DialogErsatztext"), QStringLiteral("2"));
     QTest::mouseClick(dialog->findChild<QPushButton *>(qPrintable(knopf)), Qt::LeftButton);
     QTRY_COMPARE(QApplication::activeWindow(), f.fenster.get());
@@ -308,17 +325,11 @@ void TestSuchenFenster::nachNichtGefundenTipptManImDialog_data()
 void TestSuchenFenster::nachNichtGefundenTipptManImDialog()
 {
     QFETCH(bool, nurText);
-    Testfenster f;
-    f->show();
-    QVERIFY(QTest::qWaitForWindowActive(f.fenster.get()));
+    SichtbareSuche s(nurText, QStringLiteral("eins zwei drei"), QStringLiteral("zwei"));
+    QVERIFY(s.bereit);
+    Testfenster &f = s.f;
+    ErsetzenDialog *dialog = s.dialog;
     RichEdit *e = f->Editor();
-    e->setPlainText(nurText);
-    e->setText(QStringLiteral("eins zwei drei"));
-    f->findChild<QAction *>("HMSuchen")->trigger();
-    ErsetzenDialog *dialog = f->ersetzenDialog();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
-    QLineEdit *such = dialog->findChild<QLineEdit *>("DialogSuchtext");
-    QTest::keyClicks(such, QStringLiteral("zwei"));
     auto *weiter = dialog->findChild<QPushButton *>("DialogWeitersuchen");
     QTest::mouseClick(weiter, Qt::LeftButton);       // found: the text has the focus
     QTRY_COMPARE(QApplication::activeWindow(), f.fenster.get());
